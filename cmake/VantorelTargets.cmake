@@ -1,0 +1,38 @@
+# Helpers that keep each folder's CMakeLists short: a library is every .cpp of its folders,
+# a test program is every .cpp of its test folder.
+
+# vantorel_library(<target> DIRS <folder>... [DEPS <target>...] [INCLUDE <folder>])
+function(vantorel_library target)
+  cmake_parse_arguments(ARG "" "INCLUDE" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  if(ARG_INCLUDE)
+    target_include_directories(${target} ${scope} ${ARG_INCLUDE})
+  endif()
+  if(ARG_DEPS)
+    target_link_libraries(${target} ${scope} ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vantorel_tests(<name> DIR <folder> DEPS <target>...): one GoogleTest program per test folder.
+function(vantorel_tests name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VANTOREL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()

@@ -1,0 +1,21 @@
+// The run loop's link to the audio engine. The sound layer registers its system object here when
+// it creates it, so the loop can update it once a frame and the failure handler can release it,
+// without the core knowing the engine.
+#pragma once
+
+#include <functional>
+
+namespace wembric {
+
+class AudioEngineLink {
+public:
+    static void Set(std::function<void()> update, std::function<void()> release);
+    static void Clear();
+    static bool Exists();
+    // The engine's per-frame update, in which all decoding and mixing happen.
+    static void Update();
+    // Releases the engine's system object; the link is cleared first, so it runs once.
+    static void Release();
+};
+
+}  // namespace wembric

@@ -1,0 +1,41 @@
+#include "framework/core/GameInstance.h"
+
+#include "framework/core/Exceptions.h"
+#include "framework/platform/Process.h"
+
+namespace wembric {
+
+std::filesystem::path GameInstance::LockPath(const std::string& name) {
+    auto folder = platform::GetEnvironmentVariable("XDG_RUNTIME_DIR");
+    std::filesystem::path base = folder && !folder->empty() ? std::filesystem::path(*folder)
+                                                             : std::filesystem::temp_directory_path();
+    return base / (name + ".lock");
+}
+
+GameInstance::GameInstance(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        throw CouldNotAcquireInstanceMutexException();
+    }
+    switch (lock_.Acquire(LockPath(name))) {
+        case platform::LockResult::HeldElsewhere:
+            throw GameInstanceIsAlreadyRunningException();
+        case platform::LockResult::Failed:
+            throw CouldNotAcquireInstanceMutexException();
+        case platform::LockResult::Acquired:
+            break;
+    }
+    Name = name;
+}
+
+void GameInstance::Recheck() {
+    if (lock_.StillHeld()) return;
+    platform::LockFile renewed;
+    if (renewed.Acquire(LockPath(Name)) != platform::LockResult::Acquired) {
+        throw CouldNotAcquireInstanceMutexException();
+    }
+    lock_ = std::move(renewed);
+}
+
+void GameInstance::Dispose() { lock_.Release(); }
+
+}  // namespace wembric

@@ -1,0 +1,32 @@
+// The single-instance lock. Where the system has no named mutex, a lock file held open in the
+// user's runtime folder (or the temporary folder) stands in for it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "framework/platform/LockFile.h"
+
+namespace wembric {
+
+class GameInstance {
+public:
+    // Takes the lock of the given name or throws GameInstanceIsAlreadyRunningException (another
+    // process holds it) or CouldNotAcquireInstanceMutexException (it cannot be taken at all).
+    explicit GameInstance(const std::string& name);
+
+    std::string Name;
+
+    // Renews the lock: succeeds while this process holds it, and takes it again when its file was
+    // removed; throws CouldNotAcquireInstanceMutexException when that is impossible.
+    void Recheck();
+    void Dispose();
+
+    // Where the lock of a name lives.
+    static std::filesystem::path LockPath(const std::string& name);
+
+private:
+    platform::LockFile lock_;
+};
+
+}  // namespace wembric

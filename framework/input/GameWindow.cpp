@@ -1,0 +1,64 @@
+#include "framework/input/GameWindow.h"
+
+#include "framework/core/Game.h"
+#include "framework/input/Keyboard.h"
+#include "framework/input/Mouse.h"
+
+namespace wembric {
+
+GameWindow::GameWindow(wembric::Game& game) : Game(&game) {
+    auto& system = platform::Sdl3();
+    Handle = system.CreateWindow(game.Title ? game.Title->c_str() : nullptr, true, true);
+    system.ShowWindow(Handle);
+    system.RaiseWindow(Handle);
+    system.FillWindow(Handle, 0);
+    system.SetHint("SDL_ALLOW_ALT_TAB_WHILE_GRABBED", "true");
+}
+
+void GameWindow::PollEvents() {
+    auto& system = platform::Sdl3();
+    platform::WindowEvent event;
+    while (system.PollEvent(event)) {
+        switch (event.Type) {
+            case platform::EventType::Quit:
+                QuitRequested.Invoke(this);
+                Game->ExitRequested = true;
+                break;
+            case platform::EventType::WindowFocusGained:
+                FocusGained.Invoke(this);
+                break;
+            case platform::EventType::WindowFocusLost:
+                FocusLost.Invoke(this);
+                system.ResetKeyboard();
+                Keyboard::MarkChanged();
+                break;
+            case platform::EventType::KeyDown:
+                Keyboard::MarkChanged();
+                if (event.Repeat && event.Scancode >= 0 && event.Scancode < platform::ScancodeCount) {
+                    Keyboard::RepeatedKeys[static_cast<std::size_t>(event.Scancode)] = true;
+                }
+                Keyboard::KeyDown.Invoke(static_cast<WbKeys>(event.Scancode));
+                break;
+            case platform::EventType::KeyUp:
+                Keyboard::MarkChanged();
+                Keyboard::KeyUp.Invoke(static_cast<WbKeys>(event.Scancode));
+                break;
+            case platform::EventType::TextInput:
+                Keyboard::TextInput = event.Text;
+                break;
+            case platform::EventType::MouseButtonDown:
+            case platform::EventType::MouseButtonUp:
+                Mouse::SetButton(event.Button, event.Type == platform::EventType::MouseButtonDown);
+                break;
+            case platform::EventType::Other:
+                break;
+        }
+    }
+}
+
+void GameWindow::ShowMessageBox(const std::string& title, const std::string& message) {
+    platform::Sdl3().ShowSimpleMessageBox(title.empty() ? nullptr : title.c_str(),
+                                          message.empty() ? nullptr : message.c_str());
+}
+
+}  // namespace wembric

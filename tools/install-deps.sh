@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (and, with --test, testing) Vantorel needs.
+# Runs apt-get only when something is missing, so a prepared machine starts at once.
+set -euo pipefail
+
+build_packages=(
+  g++ cmake ninja-build pkg-config
+  libsdl2-dev libvorbis-dev libssl-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libmsgpack-dev libbrotli-dev libfmt-dev
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool speech-dispatcher speech-dispatcher-espeak-ng espeak-ng sox
+)
+
+wanted=("${build_packages[@]}")
+if [[ "${1:-}" == "--test" ]]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
