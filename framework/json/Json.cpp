@@ -1,0 +1,258 @@
+#include "framework/json/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace wembric::json {
+
+namespace {
+
+// [SECTION] Escaping
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+void AppendUnicodeEscape(std::string& out, uint32_t unit) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += HexDigits[(unit >> shift) & 0xF];
+}
+
+void AppendCodePoint(std::string& out, uint32_t codePoint) {
+    if (codePoint < 0x10000) {
+        AppendUnicodeEscape(out, codePoint);
+        return;
+    }
+    codePoint -= 0x10000;
+    AppendUnicodeEscape(out, 0xD800 + (codePoint >> 10));
+    AppendUnicodeEscape(out, 0xDC00 + (codePoint & 0x3FF));
+}
+
+// Characters that a page embedding the text could take for markup or a string end.
+bool IsHtmlSensitive(char c) {
+    switch (c) {
+        case '"': case '&': case '\'': case '<': case '>': case '+': case '`': return true;
+        default: return false;
+    }
+}
+
+void AppendAscii(std::string& out, char c) {
+    switch (c) {
+        case '\\': out += "\\\\"; return;
+        case '\b': out += "\\b"; return;
+        case '\f': out += "\\f"; return;
+        case '\n': out += "\\n"; return;
+        case '\r': out += "\\r"; return;
+        case '\t': out += "\\t"; return;
+        default: break;
+    }
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || IsHtmlSensitive(c)) {
+        AppendUnicodeEscape(out, byte);
+    } else {
+        out += c;
+    }
+}
+
+// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 for a malformed sequence.
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, uint32_t& codePoint) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (lead >= 0xF5 || length == 0 || i + length > text.size()) return 0;
+    codePoint = lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    bool overlong = codePoint < Smallest[length];
+    bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return overlong || surrogate || codePoint > 0x10FFFF ? 0 : length;
+}
+
+// [SECTION] Writing
+
+void WriteNumber(std::string& out, double number) {
+    if (!std::isfinite(number)) throw JsonException("JSON cannot hold the number " + std::to_string(number));
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, result.ptr);
+}
+
+void WriteValue(std::string& out, const Value& value, int indent);
+
+void NewLine(std::string& out, int indent) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(indent), ' ');
+}
+
+void WriteObject(std::string& out, const Value& object, int indent) {
+    if (object.empty()) {
+        out += "{}";
+        return;
+    }
+    out += '{';
+    bool first = true;
+    for (const auto& [name, member] : object.items()) {
+        if (!first) out += ',';
+        first = false;
+        NewLine(out, indent + 2);
+        out += Quote(name);
+        out += ": ";
+        WriteValue(out, member, indent + 2);
+    }
+    NewLine(out, indent);
+    out += '}';
+}
+
+void WriteArray(std::string& out, const Value& array, int indent) {
+    if (array.empty()) {
+        out += "[]";
+        return;
+    }
+    out += '[';
+    bool first = true;
+    for (const auto& element : array) {
+        if (!first) out += ',';
+        first = false;
+        NewLine(out, indent + 2);
+        WriteValue(out, element, indent + 2);
+    }
+    NewLine(out, indent);
+    out += ']';
+}
+
+void WriteValue(std::string& out, const Value& value, int indent) {
+    switch (value.type()) {
+        case Value::value_t::null: out += "null"; return;
+        case Value::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+        case Value::value_t::number_integer: out += std::to_string(value.get<int64_t>()); return;
+        case Value::value_t::number_unsigned: out += std::to_string(value.get<uint64_t>()); return;
+        case Value::value_t::number_float: WriteNumber(out, value.get<double>()); return;
+        case Value::value_t::string: out += Quote(value.get_ref<const std::string&>()); return;
+        case Value::value_t::object: WriteObject(out, value, indent); return;
+        case Value::value_t::array: WriteArray(out, value, indent); return;
+        default: throw JsonException("The value has no JSON form");
+    }
+}
+
+const char* KindName(const Value& value) { return value.type_name(); }
+
+}  // namespace
+
+// [SECTION] Public functions
+
+Value Parse(std::string_view text) {
+    auto limitDepth = [](int depth, nlohmann::json::parse_event_t, Value&) {
+        if (depth >= MaxDepth) throw JsonException("JSON nesting deeper than " + std::to_string(MaxDepth));
+        return true;
+    };
+    try {
+        return Value::parse(text.begin(), text.end(), limitDepth, true, false);
+    } catch (const nlohmann::json::exception& failure) {
+        throw JsonException(failure.what());
+    }
+}
+
+std::string Write(const Value& value) {
+    std::string out;
+    WriteValue(out, value, 0);
+    return out;
+}
+
+std::string Quote(std::string_view utf8) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            AppendAscii(out, utf8[i]);
+            ++i;
+            continue;
+        }
+        uint32_t codePoint = 0;
+        std::size_t length = DecodeUtf8(utf8, i, codePoint);
+        // A malformed byte is written as the replacement character, as a decoder would show it.
+        AppendCodePoint(out, length == 0 ? 0xFFFD : codePoint);
+        i += length == 0 ? 1 : length;
+    }
+    out += '"';
+    return out;
+}
+
+bool IsDefault(const Value& value) {
+    switch (value.type()) {
+        case Value::value_t::null: return true;
+        case Value::value_t::boolean: return !value.get<bool>();
+        case Value::value_t::number_integer: return value.get<int64_t>() == 0;
+        case Value::value_t::number_unsigned: return value.get<uint64_t>() == 0;
+        case Value::value_t::number_float: return value.get<double>() == 0.0;
+        default: return false;
+    }
+}
+
+void SetProperty(Value& object, const std::string& name, Value value) {
+    if (!object.is_object()) object = Value::object();
+    if (!IsDefault(value)) object[name] = std::move(value);
+}
+
+const Value* FindProperty(const Value& object, std::string_view name) {
+    if (!object.is_object()) return nullptr;
+    auto member = object.find(name);
+    return member == object.end() ? nullptr : &*member;
+}
+
+const Value* FindNonNullProperty(const Value& object, std::string_view name) {
+    const Value* member = FindProperty(object, name);
+    return member != nullptr && !member->is_null() ? member : nullptr;
+}
+
+const Value& RequireObject(const Value& value, std::string_view what) {
+    if (!value.is_object()) {
+        throw JsonException("Expected an object for " + std::string(what) + ", found " + KindName(value));
+    }
+    return value;
+}
+
+const Value& RequireArray(const Value& value, std::string_view what) {
+    if (!value.is_array()) {
+        throw JsonException("Expected an array for " + std::string(what) + ", found " + KindName(value));
+    }
+    return value;
+}
+
+int32_t ToInt32(const Value& value) {
+    constexpr int64_t Low = std::numeric_limits<int32_t>::min();
+    constexpr int64_t High = std::numeric_limits<int32_t>::max();
+    if (value.is_number_unsigned() && value.get<uint64_t>() <= static_cast<uint64_t>(High)) {
+        return static_cast<int32_t>(value.get<uint64_t>());
+    }
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        auto number = value.get<int64_t>();
+        if (number >= Low && number <= High) return static_cast<int32_t>(number);
+    }
+    throw JsonException(std::string("Expected a 32-bit integer, found ") + KindName(value) + " " + value.dump());
+}
+
+bool ToBool(const Value& value) {
+    if (!value.is_boolean()) throw JsonException(std::string("Expected true or false, found ") + KindName(value));
+    return value.get<bool>();
+}
+
+std::string ToString(const Value& value) {
+    if (!value.is_string()) throw JsonException(std::string("Expected a string, found ") + KindName(value));
+    return value.get<std::string>();
+}
+
+void ReadProperty(const Value& object, std::string_view name, int32_t& target) {
+    if (const Value* member = FindProperty(object, name)) target = ToInt32(*member);
+}
+
+void ReadProperty(const Value& object, std::string_view name, bool& target) {
+    if (const Value* member = FindProperty(object, name)) target = ToBool(*member);
+}
+
+void ReadProperty(const Value& object, std::string_view name, std::string& target) {
+    if (const Value* member = FindNonNullProperty(object, name)) target = ToString(*member);
+}
+
+}  // namespace wembric::json
