@@ -1,0 +1,40 @@
+// One channel's playback state and its mixing: linear-interpolation resampling of the stream's
+// frames at the channel's rate, scaled by the channel's left and right gains.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/sound/engine/AudioEngine.h"
+#include "framework/sound/engine/PcmSource.h"
+
+namespace wembric::engine {
+
+struct Voice {
+    Stream Owner;                        // the stream this channel plays
+    std::shared_ptr<PcmSource> Source;   // that stream's frames
+    uint32_t Group = 0;                  // place of its channel group
+    float Volume = 1.0f;
+    float LevelLeft = 1.0f;              // from the pan or the mix levels, whichever came last
+    float LevelRight = 1.0f;
+    float Pitch = 1.0f;
+    uint64_t Step = 0;                   // source frames per output frame, 32.32 fixed point
+    bool Paused = false;
+    LoopMode Mode = LoopMode::Off;
+    int64_t Position = 0;                // source frame
+    uint32_t Fraction = 0;               // between Position and the next frame, 0.32 fixed point
+    float AppliedLeft = 0.0f;            // gains at the end of the last block, for smooth changes
+    float AppliedRight = 0.0f;
+    bool Started = false;                // a block has been mixed since the voice began
+};
+
+// The source step for a pitch on an output of the given rate.
+uint64_t StepFor(const PcmSource& source, float pitch, int outputRate);
+// Left and right levels of a pan: constant power for a mono source, balance for a stereo one.
+void PanLevels(int sourceChannels, float pan, float& left, float& right);
+
+// Adds `frames` frames of the voice, times `scale` (its groups' gain), to the interleaved stereo
+// `out`; false when the voice reached its end (and should be ended).
+bool MixVoice(Voice& voice, float scale, float* out, int frames);
+
+}  // namespace wembric::engine
