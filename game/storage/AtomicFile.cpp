@@ -1,0 +1,69 @@
+#include "game/storage/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace vantorel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void ThrowError(const std::string& what, const fs::path& path, int error) {
+    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+void WriteAll(int descriptor, std::span<const uint8_t> bytes, const fs::path& path) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) ThrowError("Cannot write the file", path, count < 0 ? errno : EIO);
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+// The rename itself reaches the disk only with its folder.
+void SyncFolder(const fs::path& folder) {
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+}  // namespace
+
+void AtomicFile::WriteAllBytes(const fs::path& path, std::span<const uint8_t> bytes) {
+    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) ThrowError("Cannot create a temporary file beside", path, errno);
+    try {
+        WriteAll(descriptor, bytes, path);
+        if (::fchmod(descriptor, 0644) != 0 || ::fsync(descriptor) != 0) {
+            ThrowError("Cannot flush the file", path, errno);
+        }
+        if (::close(descriptor) != 0) {
+            descriptor = -1;
+            ThrowError("Cannot close the file", path, errno);
+        }
+        descriptor = -1;
+        if (::rename(temporary.c_str(), path.c_str()) != 0) ThrowError("Cannot replace the file", path, errno);
+    } catch (...) {
+        if (descriptor >= 0) ::close(descriptor);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    SyncFolder(folder);
+}
+
+void AtomicFile::WriteAllText(const fs::path& path, std::string_view text) {
+    WriteAllBytes(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+}  // namespace vantorel

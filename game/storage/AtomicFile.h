@@ -1,0 +1,21 @@
+// AtomicFile: writes a file whole or not at all. The bytes go to a temporary file in the same
+// folder, are flushed to disk, and the temporary file is renamed over the target; a failure at any
+// step removes the temporary file and leaves the previous content of the target as it was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace vantorel {
+
+class AtomicFile {
+public:
+    // Replaces the file's content; the folder must exist. Throws std::filesystem::filesystem_error.
+    static void WriteAllBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+    // The text's bytes as they are (UTF-8, no byte-order mark).
+    static void WriteAllText(const std::filesystem::path& path, std::string_view text);
+};
+
+}  // namespace vantorel

@@ -1,0 +1,120 @@
+#include "game/storage/GameDataStorage.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vantorel {
+
+namespace {
+
+// Truncates toward zero and caps at the int range, so hand-edited levels never overflow.
+int32_t SaturateToInt(double value) {
+    constexpr double lowest = std::numeric_limits<int32_t>::min();
+    constexpr double highest = std::numeric_limits<int32_t>::max();
+    if (std::isnan(value)) return 0;
+    if (value <= lowest) return std::numeric_limits<int32_t>::min();
+    if (value >= highest) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+int32_t SaturatingAdd(int32_t a, int64_t b) { return SaturateToInt(static_cast<double>(a + b)); }
+
+}  // namespace
+
+GameDataStorage::GameDataStorage() {
+    for (int i = 0; i < SlotCount; ++i) SkillSlots[i] = SkillSlot(i + 1);
+}
+
+float GameDataStorage::PowerRecoveringBonus(uint32_t framesPerSecond) {
+    return 15.0f / static_cast<float>(framesPerSecond);
+}
+
+int32_t GameDataStorage::PowerRecoveringPrice() const {
+    return SaturateToInt(std::pow(1.85, PowerRecoveringLevel) * 25);
+}
+
+int32_t GameDataStorage::MinObjectsOnField() const { return SaturatingAdd(25, MinObjectIncreaseLevel); }
+
+int32_t GameDataStorage::MinObjectIncreasePrice() const {
+    return SaturateToInt(std::trunc(std::pow(2.0, MinObjectIncreaseLevel)) * 10000 + 40000);
+}
+
+double GameDataStorage::LeaderAuraBonus() const { return 1 + 0.01 * LeaderAuraLevel; }
+
+int32_t GameDataStorage::TimeAuraBonus() const {
+    return SaturateToInt(5.0 * static_cast<double>(TimeAuraLevel));
+}
+
+int32_t GameDataStorage::GetAchievementPointsSpent() const {
+    int64_t total = static_cast<int64_t>(LeaderAuraPointsSpent) + TimeAuraPointsSpent;
+    for (const Skill* skill : Skills()) total += skill->AchievementPointsSpent;
+    return SaturateToInt(static_cast<double>(total));
+}
+
+int32_t GameDataStorage::GetStatRewardsTotal() const {
+    double total = 0;
+    for (const StatItem* item : Stats.ToArray()) total += item->RewardLevel;
+    return SaturateToInt(total);
+}
+
+bool GameDataStorage::HasUnlockedSkills() const {
+    for (const Skill* skill : Skills()) {
+        if (skill->Unlocked) return true;
+    }
+    return false;
+}
+
+std::vector<Skill*> GameDataStorage::GetUnlockedSkills() {
+    std::vector<Skill*> unlocked;
+    for (Skill* skill : Skills()) {
+        if (skill->Unlocked) unlocked.push_back(skill);
+    }
+    return unlocked;
+}
+
+std::array<Skill*, GameDataStorage::SkillCount> GameDataStorage::Skills() {
+    return {&ShadowStrike, &Immateriality, &SuperElasticity, &objectSpawner, &Magnetism, &BallLeap};
+}
+
+std::array<const Skill*, GameDataStorage::SkillCount> GameDataStorage::Skills() const {
+    return {&ShadowStrike, &Immateriality, &SuperElasticity, &objectSpawner, &Magnetism, &BallLeap};
+}
+
+Skill* GameDataStorage::FindSkill(Skill::Names name) {
+    for (Skill* skill : Skills()) {
+        if (skill->Kind() == name) return skill;
+    }
+    return nullptr;
+}
+
+void GameDataStorage::ResetAchievementPoints() {
+    AchievementPoints = SaturatingAdd(AchievementPoints, LeaderAuraPointsSpent);
+    LeaderAuraLevel = 0;
+    LeaderAuraPointsSpent = 0;
+    AchievementPoints = SaturatingAdd(AchievementPoints, TimeAuraPointsSpent);
+    TimeAuraLevel = 0;
+    TimeAuraPointsSpent = 0;
+    for (Skill* skill : Skills()) {
+        AchievementPoints = SaturatingAdd(AchievementPoints, skill->AchievementPointsSpent);
+        skill->Level = 1;
+        skill->AchievementPointsSpent = 0;
+    }
+}
+
+void GameDataStorage::ResetSkillSlotCharges() {
+    for (SkillSlot& slot : SkillSlots) {
+        slot.ChargeTime = 0;
+        slot.Charging = false;
+    }
+}
+
+void GameDataStorage::Repair() {
+    for (Skill* skill : Skills()) skill->ClampLevel();
+    for (int i = 0; i < SlotCount; ++i) {
+        SkillSlot& slot = SkillSlots[i];
+        if (!Skill::IsKnownName(slot.SkillName)) slot.SkillName = Skill::Names::None;
+        slot.Number = i + 1;
+    }
+}
+
+}  // namespace vantorel

@@ -1,0 +1,51 @@
+#include "game/storage/SaveCoordinator.h"
+
+#include <utility>
+
+#include "framework/core/Utils.h"
+#include "game/storage/AtomicFile.h"
+
+namespace vantorel {
+
+SaveCoordinator::SaveCoordinator(std::filesystem::path path, Encoder encode)
+    : path_(std::move(path)), encode_(std::move(encode)) {}
+
+SaveCoordinator::~SaveCoordinator() { WaitForPendingWrites(); }
+
+SaveCoordinator::Snapshot SaveCoordinator::Take(std::string text) { return {++lastTaken_, std::move(text)}; }
+
+bool SaveCoordinator::Write(const Snapshot& snapshot) {
+    std::lock_guard lock(writeMutex_);
+    if (snapshot.Sequence <= lastWritten_) return false;
+    AtomicFile::WriteAllBytes(path_, encode_(snapshot.Text));
+    lastWritten_ = snapshot.Sequence;
+    return true;
+}
+
+void SaveCoordinator::WriteInBackground(Snapshot snapshot) {
+    WaitForPendingWrites();
+    worker_ = wembric::Utils::StartThread([this, snapshot = std::move(snapshot)] {
+        try {
+            Write(snapshot);
+        } catch (...) {
+            std::lock_guard lock(writeMutex_);
+            backgroundFailure_ = std::current_exception();
+        }
+    });
+}
+
+void SaveCoordinator::WaitForPendingWrites() {
+    if (worker_.joinable()) worker_.join();
+}
+
+std::exception_ptr SaveCoordinator::TakeBackgroundFailure() {
+    std::lock_guard lock(writeMutex_);
+    return std::exchange(backgroundFailure_, nullptr);
+}
+
+uint64_t SaveCoordinator::LastWrittenSequence() {
+    std::lock_guard lock(writeMutex_);
+    return lastWritten_;
+}
+
+}  // namespace vantorel
