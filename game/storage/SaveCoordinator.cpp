@@ -15,9 +15,12 @@ SaveCoordinator::~SaveCoordinator() { WaitForPendingWrites(); }
 SaveCoordinator::Snapshot SaveCoordinator::Take(std::string text) { return {++lastTaken_, std::move(text)}; }
 
 bool SaveCoordinator::Write(const Snapshot& snapshot) {
+    // Encoding (the slow part) runs outside the lock, so a main-thread save never waits for a
+    // background save's encryption; the order check and the file write are one step.
+    std::vector<uint8_t> bytes = encode_(snapshot.Text);
     std::lock_guard lock(writeMutex_);
     if (snapshot.Sequence <= lastWritten_) return false;
-    AtomicFile::WriteAllBytes(path_, encode_(snapshot.Text));
+    AtomicFile::WriteAllBytes(path_, bytes);
     lastWritten_ = snapshot.Sequence;
     return true;
 }

@@ -36,7 +36,7 @@ public:
     // Numbers a state of the record; later snapshots are newer. Main thread.
     Snapshot Take(std::string text);
     // Encodes and writes the snapshot unless a newer one was written already (then false). Waits
-    // for a write in flight. A failed write throws and leaves the previous file as it was.
+    // for a file write in flight. A failed write throws and leaves the previous file as it was.
     bool Write(const Snapshot& snapshot);
     // Writes the snapshot on a worker thread. A failure ends that write only and is kept for
     // TakeBackgroundFailure. Main thread; waits for an earlier background write first.
