@@ -20,12 +20,12 @@ std::shared_ptr<PcmSource> PcmSource::Open(SharedBytes bytes) {
     return std::make_shared<PcmSource>(std::move(decoder));
 }
 
-PcmSource::PcmSource(std::unique_ptr<Decoder> decoder)
+PcmSource::PcmSource(std::unique_ptr<Decoder> decoder, int64_t keepAllSamples)
     : decoder_(std::move(decoder)),
       channels_(decoder_->Channels()),
       rate_(decoder_->Rate()),
       length_(decoder_->Length()),
-      keepAll_(length_ * channels_ <= KeepAllSamples) {
+      keepAll_(length_ * channels_ <= keepAllSamples) {
     if (keepAll_) samples_.reserve(static_cast<size_t>(length_ * channels_));
 }
 

@@ -20,7 +20,8 @@ public:
 
     // A source over the bytes, or null when no decoder takes them.
     static std::shared_ptr<PcmSource> Open(SharedBytes bytes);
-    explicit PcmSource(std::unique_ptr<Decoder> decoder);
+    // Keeps all frames when the sound has at most `keepAllSamples` samples.
+    explicit PcmSource(std::unique_ptr<Decoder> decoder, int64_t keepAllSamples = KeepAllSamples);
 
     int Channels() const { return channels_; }
     int Rate() const { return rate_; }

@@ -61,8 +61,9 @@ void Resample(Voice& voice, Ramp& ramp, float* out, int frames) {
 }  // namespace
 
 uint64_t StepFor(const PcmSource& source, float pitch, int outputRate) {
+    // Rounded up, so a sound never lasts longer than its length divided by its pitch.
     double step = static_cast<double>(pitch) * source.Rate() / outputRate;
-    return static_cast<uint64_t>(std::llround(step * FixedOne));
+    return static_cast<uint64_t>(std::ceil(step * FixedOne));
 }
 
 void PanLevels(int sourceChannels, float pan, float& left, float& right) {
