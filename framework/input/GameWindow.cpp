@@ -3,6 +3,7 @@
 #include "framework/core/Game.h"
 #include "framework/input/Keyboard.h"
 #include "framework/input/Mouse.h"
+#include "framework/speech/Speech.h"
 
 namespace wembric {
 
@@ -12,7 +13,14 @@ GameWindow::GameWindow(wembric::Game& game) : Game(&game) {
     system.ShowWindow(Handle);
     system.RaiseWindow(Handle);
     system.FillWindow(Handle, 0);
+    switchSubscription_ = Speech::ScreenReaderSwitched.Subscribe(
+        [this](orvatel::ScreenReaderSwitchedEventArgs args) { OnScreenReaderSwitched(args); });
     system.SetHint("SDL_ALLOW_ALT_TAB_WHILE_GRABBED", "true");
+}
+
+GameWindow::~GameWindow() {
+    Speech::ScreenReaderSwitched.Unsubscribe(switchSubscription_);
+    if (interrupterSubscription_) Keyboard::KeyDown.Unsubscribe(*interrupterSubscription_);
 }
 
 void GameWindow::PollEvents() {
@@ -59,6 +67,35 @@ void GameWindow::PollEvents() {
 void GameWindow::ShowMessageBox(const std::string& title, const std::string& message) {
     platform::Sdl3().ShowSimpleMessageBox(title.empty() ? nullptr : title.c_str(),
                                           message.empty() ? nullptr : message.c_str());
+}
+
+namespace {
+
+bool StoppedByCtrl(orvatel::ScreenReaderType type) {
+    return type == orvatel::ScreenReaderType::SAPI || type == orvatel::ScreenReaderType::SpeechDispatcher;
+}
+
+}  // namespace
+
+void GameWindow::OnScreenReaderSwitched(const orvatel::ScreenReaderSwitchedEventArgs& args) {
+    // At most one interrupter subscription: a switch between two Ctrl-stopped back ends renews it.
+    if (interrupterSubscription_) Keyboard::KeyDown.Unsubscribe(*interrupterSubscription_);
+    interrupterSubscription_.reset();
+    if (StoppedByCtrl(args.NewType)) {
+        interrupterSubscription_ = Keyboard::KeyDown.Subscribe([this](WbKeys key) { Interrupter(key); });
+    }
+    if (args.NewType == orvatel::ScreenReaderType::Jaws) {
+        platform::Sdl3().SetWindowKeyboardGrab(Handle, true);
+    } else if (args.OldType == orvatel::ScreenReaderType::Jaws) {
+        platform::Sdl3().SetWindowKeyboardGrab(Handle, false);
+    }
+}
+
+void GameWindow::Interrupter(WbKeys key) {
+    if (key != WbKeys::LCTRL && key != WbKeys::RCTRL) return;
+    auto& output = Speech::Output();
+    std::lock_guard lock(output.Mutex());
+    if (StoppedByCtrl(output.CurrentType()) && output.CurrentScreenReader()) output.CurrentScreenReader()->Stop();
 }
 
 }  // namespace wembric

@@ -2,10 +2,13 @@
 // layer's events once a frame, raises its quit and focus events and feeds Keyboard and Mouse.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "framework/core/Event.h"
+#include "framework/input/WbKeys.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/speech/ScreenReaderType.h"
 
 namespace wembric {
 
@@ -14,6 +17,10 @@ class Game;
 class GameWindow {
 public:
     explicit GameWindow(wembric::Game& game);
+    // Leaves the speech and keyboard events it subscribed to.
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
 
     wembric::Game* Game;
     Event<GameWindow*> FocusGained;
@@ -25,6 +32,16 @@ public:
     void PollEvents();
     // A modal information message box; without a display it fails silently.
     static void ShowMessageBox(const std::string& title, const std::string& message);
+
+    // Follows a switch of speech back end: with the system voice or Speech Dispatcher Ctrl
+    // silences speech (screen readers handle Ctrl themselves); with JAWS the keyboard is grabbed.
+    void OnScreenReaderSwitched(const orvatel::ScreenReaderSwitchedEventArgs& args);
+    // Keyboard.KeyDown handler: Ctrl stops the system voice or Speech Dispatcher.
+    void Interrupter(WbKeys key);
+
+private:
+    Event<orvatel::ScreenReaderSwitchedEventArgs>::Token switchSubscription_ = 0;
+    std::optional<Event<WbKeys>::Token> interrupterSubscription_;
 };
 
 }  // namespace wembric

@@ -1,0 +1,267 @@
+#include "framework/speech/SpeechDispatcherClient.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "framework/platform/Process.h"
+#include "framework/speech/SpeechExceptions.h"
+#include "framework/speech/TextEncoding.h"
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+#endif
+
+namespace wembric::orvatel {
+
+namespace {
+
+#ifndef __linux__
+std::string OperatingSystemDescription() {
+#ifdef _WIN32
+    return "Microsoft Windows";
+#else
+    utsname name{};
+    if (::uname(&name) != 0) return "unknown";
+    return std::string(name.sysname) + " " + name.release + " " + name.version;
+#endif
+}
+#endif
+
+bool IsFinalReplyLine(const std::string& line) {
+    auto digit = [&](std::size_t index) { return line[index] >= '0' && line[index] <= '9'; };
+    return line.size() >= 4 && digit(0) && digit(1) && digit(2) && line[3] == ' ';
+}
+
+bool IsSuccessReply(const std::vector<std::string>& reply) {
+    return !reply.empty() && !reply.back().empty() && reply.back()[0] == '2';
+}
+
+std::string WithoutLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+SpeechDispatcherClient::SpeechDispatcherClient(int socket) : socket_(socket) {}
+
+SpeechDispatcherClient::~SpeechDispatcherClient() { Close(); }
+
+void SpeechDispatcherClient::EnsureLinux() {
+#ifndef __linux__
+    throw PlatformNotSupportedException(
+        "Speech dispatcher is linux only, therefore it is not supported on your current operating system (" +
+        OperatingSystemDescription() + ")");
+#endif
+}
+
+std::string SpeechDispatcherClient::SocketPath() {
+    return platform::GetEnvironmentVariable("XDG_RUNTIME_DIR").value_or("") + "/speech-dispatcher/speechd.sock";
+}
+
+std::string SpeechDispatcherClient::EscapeText(std::string_view text) {
+    std::string clean = SanitizeUtf8(text);
+    std::string out;
+    out.reserve(clean.size() + 16);
+    bool lineStart = true;
+    for (std::size_t index = 0; index < clean.size(); ++index) {
+        char c = clean[index];
+        if (c == '\r' || c == '\n') {
+            // CR LF, a lone CR and a lone LF are each one line break.
+            if (c == '\r' && index + 1 < clean.size() && clean[index + 1] == '\n') ++index;
+            out += "\r\n";
+            lineStart = true;
+            continue;
+        }
+        if (lineStart && c == '.') out += '.';
+        out += c;
+        lineStart = false;
+    }
+    return out;
+}
+
+int32_t SpeechDispatcherClient::ParseMessageId(const std::string& line) {
+    auto dash = line.find('-');
+    if (dash == std::string::npos) {
+        throw ProtocolViolationException("Speech Dispatcher answered without a message id: " + WithoutLineEnd(line));
+    }
+    auto end = line.find('-', dash + 1);
+    std::string piece = line.substr(dash + 1, end == std::string::npos ? std::string::npos : end - dash - 1);
+    std::size_t first = 0, last = piece.size();
+    while (first < last && IsWhiteSpace(piece[first])) ++first;
+    while (last > first && IsWhiteSpace(piece[last - 1])) --last;
+    bool negative = false;
+    if (first < last && (piece[first] == '+' || piece[first] == '-')) negative = piece[first++] == '-';
+    const std::string shown = WithoutLineEnd(piece);
+    if (first == last) throw FormatException("The message id \"" + shown + "\" is not a number");
+    int64_t value = 0;
+    for (std::size_t index = first; index < last; ++index) {
+        char c = piece[index];
+        if (c < '0' || c > '9') throw FormatException("The message id \"" + shown + "\" is not a number");
+        value = value * 10 + (c - '0');
+        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) {
+            throw OverflowException("The message id \"" + shown + "\" is out of range");
+        }
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
+        throw OverflowException("The message id \"" + shown + "\" is out of range");
+    }
+    return static_cast<int32_t>(value);
+}
+
+void SpeechDispatcherClient::SetClientName(const std::string& client) {
+    Send("SET self CLIENT_NAME " + UserName() + ":" + client + ":default\r\n", true);
+}
+
+int32_t SpeechDispatcherClient::Speak(const std::string& text, bool interrupt) {
+    if (interrupt) Send("CANCEL SELF\r\n", true);
+    std::string escaped = EscapeText(text);
+    if (escaped.empty()) return 0;
+    auto reply = Send("SPEAK\r\n", true);
+    // Only an accepted SPEAK puts the daemon into data mode; otherwise the text would be
+    // taken as commands.
+    if (!IsSuccessReply(reply)) {
+        throw ProtocolViolationException("Speech Dispatcher refused the message: " + WithoutLineEnd(reply.back()));
+    }
+    SendAll(escaped);
+    reply = Send("\r\n.\r\n", true);
+    return ParseMessageId(reply.front());
+}
+
+std::vector<std::string> SpeechDispatcherClient::Send(const std::string& command, bool readReply) {
+    SendAll(command);
+    if (!readReply) return {};
+    return ReadReply();
+}
+
+std::vector<std::string> SpeechDispatcherClient::ReadReply() {
+    std::vector<std::string> lines;
+    do {
+        lines.push_back(ReadLine());
+    } while (!IsFinalReplyLine(lines.back()));
+    return lines;
+}
+
+void SpeechDispatcherClient::Dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    try {
+        Send("QUIT\r\n", true);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
+}
+
+#ifndef _WIN32
+
+std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
+    EnsureLinux();
+    const std::string path = SocketPath();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // A shortened path would name another socket, so a path that does not fit is an error.
+    if (path.size() >= sizeof(address.sun_path)) {
+        throw SocketException(ENAMETOOLONG, "The Speech Dispatcher socket path is too long: " + path);
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        int error = errno;
+        throw SocketException(error, "Could not create a socket: " + ErrorText(error));
+    }
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        int error = errno;
+        ::close(socket);
+        throw SocketException(error, "Could not connect to Speech Dispatcher at " + path + ": " + ErrorText(error));
+    }
+    return std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(socket));
+}
+
+std::string SpeechDispatcherClient::UserName() {
+    std::string name;
+    passwd entry{};
+    passwd* found = nullptr;
+    std::string buffer(16384, '\0');
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        name = found->pw_name;
+    } else {
+        name = platform::GetEnvironmentVariable("USER").value_or("");
+    }
+    auto domainEnd = name.find_last_of('\\');
+    return domainEnd == std::string::npos ? name : name.substr(domainEnd + 1);
+}
+
+std::string SpeechDispatcherClient::ReadLine() {
+    for (;;) {
+        auto end = received_.find('\n');
+        if (end != std::string::npos) {
+            std::string line = received_.substr(0, end + 1);
+            received_.erase(0, end + 1);
+            return line;
+        }
+        char chunk[512];
+        ssize_t count = socket_ < 0 ? 0 : ::recv(socket_, chunk, sizeof(chunk), 0);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            int error = errno;
+            throw IOException("Could not read the answer of Speech Dispatcher: " + ErrorText(error));
+        }
+        if (count == 0) throw IOException("Speech Dispatcher closed the connection");
+        received_.append(chunk, static_cast<std::size_t>(count));
+    }
+}
+
+void SpeechDispatcherClient::SendAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        // MSG_NOSIGNAL: a daemon that went away is an error here, not a SIGPIPE for the program.
+        ssize_t sent = socket_ < 0 ? -1 : ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0) {
+            int error = socket_ < 0 ? EBADF : errno;
+            throw SocketException(error, "Could not send to Speech Dispatcher: " + ErrorText(error));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+}
+
+void SpeechDispatcherClient::Close() {
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+}
+
+#else
+
+std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
+    EnsureLinux();
+    return nullptr;
+}
+
+std::string SpeechDispatcherClient::UserName() {
+    std::string name = platform::GetEnvironmentVariable("USERNAME").value_or("");
+    auto domainEnd = name.find_last_of('\\');
+    return domainEnd == std::string::npos ? name : name.substr(domainEnd + 1);
+}
+
+std::string SpeechDispatcherClient::ReadLine() { throw IOException("Speech Dispatcher is not connected"); }
+
+void SpeechDispatcherClient::SendAll(std::string_view) {
+    throw SocketException(0, "Speech Dispatcher is not connected");
+}
+
+void SpeechDispatcherClient::Close() { socket_ = -1; }
+
+#endif
+
+}  // namespace wembric::orvatel

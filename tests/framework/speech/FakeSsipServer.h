@@ -1,0 +1,84 @@
+// A stand-in for the Speech Dispatcher daemon: listens on
+// "<runtime dir>/speech-dispatcher/speechd.sock", answers SSIP as the daemon does unless a test
+// gives its own answers, and records every byte and command it received.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wembric::testing {
+
+// A private runtime folder named by XDG_RUNTIME_DIR while it lives.
+class ScopedRuntimeDir {
+public:
+    ScopedRuntimeDir();
+    ~ScopedRuntimeDir();
+    ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
+    ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path SocketPath() const { return path_ / "speech-dispatcher" / "speechd.sock"; }
+
+private:
+    std::filesystem::path path_;
+    std::optional<std::string> previous_;
+};
+
+// What the server sends back for one command; Close ends the connection after the bytes.
+struct SsipAnswer {
+    std::string Bytes;
+    bool Close = false;
+};
+
+class FakeSsipServer {
+public:
+    // A command line without its CR LF; the end of a message arrives as ".".
+    using Answerer = std::function<std::optional<SsipAnswer>(const std::string& command)>;
+
+    explicit FakeSsipServer(const std::filesystem::path& socketPath, Answerer answerer = nullptr);
+    ~FakeSsipServer();
+    FakeSsipServer(const FakeSsipServer&) = delete;
+    FakeSsipServer& operator=(const FakeSsipServer&) = delete;
+
+    // Closes every connection and removes the socket, as a daemon that ends.
+    void Stop();
+
+    // Every byte received, over all connections in order.
+    std::string Received() const;
+    // The command lines received (message texts excluded).
+    std::vector<std::string> Commands() const;
+    // The texts of the messages, exactly as they came between "SPEAK" and the final ".".
+    std::vector<std::string> Messages() const;
+    int Connections() const;
+
+    // The daemon's own answer to a command.
+    static SsipAnswer DaemonAnswer(const std::string& command, int messageId);
+
+private:
+    void Serve();
+    void ServeConnection(int connection);
+    // Takes whole commands and messages out of the pending bytes; false when the connection ends.
+    bool Process(int connection, std::string& pending, bool& inMessage);
+    bool Answer(int connection, const std::string& command);
+
+    std::filesystem::path socketPath_;
+    Answerer answerer_;
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::string received_;
+    std::vector<std::string> commands_;
+    std::vector<std::string> messages_;
+    int connections_ = 0;
+    int nextMessageId_ = 1;
+    bool lastAnswerAccepted_ = false;
+};
+
+}  // namespace wembric::testing

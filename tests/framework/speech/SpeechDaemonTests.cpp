@@ -1,0 +1,159 @@
+// Speech through the real Speech Dispatcher daemon. The test runs its own daemon with a private
+// configuration: the espeak-ng module, audio written by ALSA's file device into a file (no sound
+// card needed), its own runtime folder; it stops the daemon by its pid.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "FakeSsipServer.h"
+#include "framework/platform/Process.h"
+#include "framework/speech/Speech.h"
+#include "framework/speech/SpeechDispatcherClient.h"
+#include "framework/speech/SpeechExceptions.h"
+
+extern char** environ;
+
+namespace wembric::orvatel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ScopedRuntimeDir;
+
+std::filesystem::path FindProgram(const std::string& name) {
+    std::string path = platform::GetEnvironmentVariable("PATH").value_or("/usr/bin:/bin");
+    for (std::size_t start = 0; start <= path.size();) {
+        auto end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        std::filesystem::path candidate = std::filesystem::path(path.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = 15s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::uintmax_t FileSize(const std::filesystem::path& path) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// One speech-dispatcher process with its own configuration, audio file and runtime folder.
+class SpeechDaemon {
+public:
+    SpeechDaemon(const std::filesystem::path& runtime, const std::string& name)
+        : home_(runtime / name), audio_(home_ / "speech.raw") {
+        std::filesystem::create_directories(home_ / "modules");
+        std::filesystem::create_directories(home_ / "logs");
+        std::ofstream(home_ / "modules" / "espeak-ng.conf") << "EspeakIndexing 1\n";
+        std::ofstream(home_ / "speechd.conf")
+            << "LogLevel 3\n"
+            << "LogDir \"" << (home_ / "logs").string() << "\"\n"
+            << "Timeout 0\n"
+            << "AudioOutputMethod \"alsa\"\n"
+            << "AudioALSADevice \"file:FILE=" << audio_.string() << ",FORMAT=raw\"\n"
+            << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+            << "DefaultModule espeak-ng\n";
+        auto program = FindProgram("speech-dispatcher");
+        if (program.empty()) throw std::runtime_error("speech-dispatcher is not installed (tools/install-deps.sh --test)");
+        std::vector<std::string> arguments = {program.string(), "--run-single", "--config-dir", home_.string(),
+                                              "--timeout", "0", "--log-dir", (home_ / "logs").string()};
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        // The daemon finds its socket folder through XDG_RUNTIME_DIR, which the test has set.
+        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("cannot start speech-dispatcher");
+        }
+        auto socket = SpeechDispatcherClient::SocketPath();
+        bool ready = WaitFor([&] {
+            if (!std::filesystem::exists(socket)) return false;
+            try {
+                SpeechDispatcherClient::Connect();
+                return true;
+            } catch (const SocketException&) {
+                return false;
+            }
+        });
+        if (!ready) {
+            Stop();
+            throw std::runtime_error("speech-dispatcher did not open its socket");
+        }
+    }
+
+    ~SpeechDaemon() { Stop(); }
+
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        if (!WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 10s)) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+        pid_ = 0;
+    }
+
+    const std::filesystem::path& Audio() const { return audio_; }
+
+private:
+    std::filesystem::path home_;
+    std::filesystem::path audio_;
+    pid_t pid_ = 0;
+};
+
+TEST(SpeechDaemon, ClientSpeaksAndCancels) {
+    ScopedRuntimeDir runtime;
+    SpeechDaemon daemon(runtime.Path(), "daemon");
+    auto client = SpeechDispatcherClient::Connect();
+    client->SetClientName("VantorelTest");
+    int32_t first = client->Speak("Hello from the speech test.", false);
+    EXPECT_GT(first, 0);
+    EXPECT_TRUE(WaitFor([&] { return FileSize(daemon.Audio()) > 0; })) << "no audio was rendered";
+    int32_t second = client->Speak(std::string(40, 'a') + "\n. a line that starts with a dot", true);
+    EXPECT_GT(second, first);
+    auto reply = client->Send("CANCEL SELF\r\n", true);
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].substr(0, 4), "213 ");
+    client->Dispose();
+}
+
+TEST(SpeechDaemon, SpeechFindsTheDaemonAndFollowsItsRestart) {
+    ScopedRuntimeDir runtime;
+    Speech::ResetForTests();
+    auto daemon = std::make_unique<SpeechDaemon>(runtime.Path(), "first");
+    std::vector<ScreenReaderSwitchedEventArgs> switches;
+    auto token = Speech::ScreenReaderSwitched.Subscribe([&](ScreenReaderSwitchedEventArgs args) { switches.push_back(args); });
+
+    Speech::Speak("The game speaks.");
+    EXPECT_EQ(Speech::Output().CurrentType(), ScreenReaderType::SpeechDispatcher);
+    EXPECT_TRUE(WaitFor([&] { return FileSize(daemon->Audio()) > 0; })) << "no audio was rendered";
+    Speech::Output().CurrentScreenReader()->Stop();
+
+    daemon.reset();
+    daemon = std::make_unique<SpeechDaemon>(runtime.Path(), "second");
+    Speech::Speak("Spoken again after the restart.", false);
+    EXPECT_TRUE(WaitFor([&] { return FileSize(daemon->Audio()) > 0; })) << "no audio after the restart";
+    EXPECT_EQ(switches, (std::vector<ScreenReaderSwitchedEventArgs>{{ScreenReaderType::Non, ScreenReaderType::SpeechDispatcher}}));
+
+    Speech::ScreenReaderSwitched.Unsubscribe(token);
+    Speech::ResetForTests();
+}
+
+}  // namespace
+}  // namespace wembric::orvatel

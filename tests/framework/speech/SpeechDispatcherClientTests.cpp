@@ -1,0 +1,296 @@
+// The SSIP client against a fake daemon on a socket in a private runtime folder: the exact bytes
+// of every exchange, the escaping of texts, message ids and the failures of a daemon that errs,
+// closes or restarts.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "FakeSsipServer.h"
+#include "framework/platform/Process.h"
+#include "framework/speech/OrvatelSettings.h"
+#include "framework/speech/ScreenReaders.h"
+#include "framework/speech/SpeechDispatcherClient.h"
+#include "framework/speech/SpeechExceptions.h"
+
+namespace wembric::orvatel {
+namespace {
+
+using testing::FakeSsipServer;
+using testing::ScopedRuntimeDir;
+using testing::SsipAnswer;
+
+std::string CurrentUser() { return ::getpwuid(::geteuid())->pw_name; }
+
+TEST(SpeechDispatcherClient, SocketPathFollowsTheRuntimeFolder) {
+    auto previous = platform::GetEnvironmentVariable("XDG_RUNTIME_DIR");
+    platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", "/run/user/1000");
+    EXPECT_EQ(SpeechDispatcherClient::SocketPath(), "/run/user/1000/speech-dispatcher/speechd.sock");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(SpeechDispatcherClient::SocketPath(), "/speech-dispatcher/speechd.sock");
+    if (previous) platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", *previous);
+}
+
+TEST(SpeechDispatcherClient, ConnectWithoutDaemonIsASocketError) {
+    ScopedRuntimeDir runtime;
+    try {
+        SpeechDispatcherClient::Connect();
+        FAIL() << "connected without a daemon";
+    } catch (const SocketException& error) {
+        EXPECT_EQ(error.ErrorCode(), ENOENT);
+    }
+}
+
+TEST(SpeechDispatcherClient, SocketPathTooLongIsAnErrorNotATruncation) {
+    ScopedRuntimeDir runtime;
+    // The shortened path would name a socket that exists; the client must not reach it.
+    std::string longDir = runtime.Path().string() + "/" + std::string(sizeof(sockaddr_un::sun_path), 'x');
+    std::string truncated = (longDir + "/speech-dispatcher/speechd.sock").substr(0, sizeof(sockaddr_un::sun_path) - 1);
+    std::filesystem::create_directories(std::filesystem::path(truncated).parent_path());
+    FakeSsipServer decoy(truncated);
+    platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", longDir);
+    try {
+        SpeechDispatcherClient::Connect();
+        FAIL() << "connected through a truncated path";
+    } catch (const SocketException& error) {
+        EXPECT_EQ(error.ErrorCode(), ENAMETOOLONG);
+    }
+    EXPECT_EQ(decoy.Connections(), 0);
+}
+
+TEST(SpeechDispatcherClient, NamingLine) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath());
+    auto client = SpeechDispatcherClient::Connect();
+    client->SetClientName(OrvatelSettings::ClientName);
+    EXPECT_EQ(server.Received(), "SET self CLIENT_NAME " + CurrentUser() + ":OrvatelApp:default\r\n");
+}
+
+struct SpeakCase {
+    const char* Name;
+    std::string Text;
+    bool Interrupt;
+    std::string Bytes;  // what reaches the daemon
+    int32_t Id;
+};
+
+class SpeakBytes : public ::testing::TestWithParam<SpeakCase> {};
+
+TEST_P(SpeakBytes, ReachTheDaemonExactly) {
+    const auto& c = GetParam();
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath());
+    auto client = SpeechDispatcherClient::Connect();
+    EXPECT_EQ(client->Speak(c.Text, c.Interrupt), c.Id);
+    EXPECT_EQ(server.Received(), c.Bytes);
+    // Whatever the text held, the connection is still in step: the next command gets its answer.
+    EXPECT_EQ(client->Send("CANCEL SELF\r\n", true), std::vector<std::string>{"213 OK CANCELED\r\n"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherClient, SpeakBytes,
+    ::testing::Values(
+        SpeakCase{"Plain", "hello", false, "SPEAK\r\nhello\r\n.\r\n", 1},
+        SpeakCase{"Interrupt", "hello", true, "CANCEL SELF\r\nSPEAK\r\nhello\r\n.\r\n", 1},
+        SpeakCase{"EmptySendsNothing", "", false, "", 0},
+        SpeakCase{"EmptyWithInterruptOnlySilences", "", true, "CANCEL SELF\r\n", 0},
+        SpeakCase{"OnlyNulIsEmpty", std::string(1, '\0'), false, "", 0},
+        SpeakCase{"DotLineDoubled", "first\n.", false, "SPEAK\r\nfirst\r\n..\r\n.\r\n", 1},
+        SpeakCase{"LeadingDotDoubled", ".hidden", false, "SPEAK\r\n..hidden\r\n.\r\n", 1},
+        SpeakCase{"Injection", "a\r\n.\r\nQUIT", false, "SPEAK\r\na\r\n..\r\nQUIT\r\n.\r\n", 1},
+        SpeakCase{"LoneCarriageReturnIsALineBreak", "a\r.\rb", false, "SPEAK\r\na\r\n..\r\nb\r\n.\r\n", 1},
+        SpeakCase{"InvalidUtf8Replaced", "a\xFF" "b", false, "SPEAK\r\na\xEF\xBF\xBD" "b\r\n.\r\n", 1},
+        SpeakCase{"NulDropped", std::string("a\0b", 3), false, "SPEAK\r\nab\r\n.\r\n", 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SpeechDispatcherClient, InjectionStaysOneMessage) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath());
+    auto client = SpeechDispatcherClient::Connect();
+    client->Speak("a\r\n.\r\nQUIT", true);
+    client->Speak("next", false);
+    EXPECT_EQ(server.Messages(), (std::vector<std::string>{"a\r\n..\r\nQUIT", "next"}));
+    EXPECT_EQ(server.Commands(), (std::vector<std::string>{"CANCEL SELF", "SPEAK", "SPEAK"}));
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+struct IdCase {
+    const char* Name;
+    std::string Reply;  // the whole answer to the end of the message
+    std::optional<int32_t> Id;
+    const char* Failure;  // the failure's type when there is no id
+};
+
+class MessageIds : public ::testing::TestWithParam<IdCase> {};
+
+TEST_P(MessageIds, AreTakenFromTheFirstReplyLine) {
+    const auto& c = GetParam();
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command == ".") return SsipAnswer{c.Reply};
+        return std::nullopt;
+    });
+    auto client = SpeechDispatcherClient::Connect();
+    std::string failure = "none";
+    std::optional<int32_t> id;
+    try {
+        id = client->Speak("text", false);
+    } catch (const ProtocolViolationException&) {
+        failure = "protocol";
+    } catch (const FormatException&) {
+        failure = "format";
+    } catch (const OverflowException&) {
+        failure = "overflow";
+    }
+    EXPECT_EQ(id, c.Id);
+    EXPECT_EQ(failure, c.Failure);
+    // A reply of several lines is read to its final line, so the next exchange is not shifted.
+    EXPECT_EQ(client->Send("CANCEL SELF\r\n", true), std::vector<std::string>{"213 OK CANCELED\r\n"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherClient, MessageIds,
+    ::testing::Values(
+        IdCase{"Daemon", "225-17\r\n225 OK MESSAGE QUEUED\r\n", 17, "none"},
+        IdCase{"WhiteSpaceAndSign", "225- +42 \r\n225 OK MESSAGE QUEUED\r\n", 42, "none"},
+        IdCase{"UpToTheNextDash", "225-8-9\r\n225 OK MESSAGE QUEUED\r\n", 8, "none"},
+        IdCase{"LongestId", "225-2147483647\r\n225 OK\r\n", 2147483647, "none"},
+        IdCase{"MoreLines", "225-5\r\n225-extra\r\n225-more\r\n225 OK MESSAGE QUEUED\r\n", 5, "none"},
+        IdCase{"ErrorReply", "401 ERR MESSAGE NOT QUEUED\r\n", std::nullopt, "protocol"},
+        IdCase{"NotANumber", "225-abc\r\n225 OK\r\n", std::nullopt, "format"},
+        IdCase{"EmptyPiece", "225-\r\n225 OK\r\n", std::nullopt, "format"},
+        IdCase{"TooLarge", "225-2147483648\r\n225 OK\r\n", std::nullopt, "overflow"},
+        IdCase{"FarTooLarge", "225-99999999999999999999999\r\n225 OK\r\n", std::nullopt, "overflow"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SpeechDispatcherClient, RefusedSpeakSendsNoText) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath(), [](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command == "SPEAK") return SsipAnswer{"409 ERR NOT ALLOWED\r\n"};
+        return std::nullopt;
+    });
+    auto client = SpeechDispatcherClient::Connect();
+    EXPECT_THROW(client->Speak("QUIT\r\nhello", false), ProtocolViolationException);
+    EXPECT_EQ(server.Received(), "SPEAK\r\n");
+    EXPECT_EQ(client->Send("CANCEL SELF\r\n", true), std::vector<std::string>{"213 OK CANCELED\r\n"});
+}
+
+TEST(SpeechDispatcherClient, ErrorRepliesToOtherCommandsAreIgnored) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath(), [](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command != "SPEAK" && command != ".") return SsipAnswer{"500 ERR INVALID COMMAND\r\n"};
+        return std::nullopt;
+    });
+    auto client = SpeechDispatcherClient::Connect();
+    client->SetClientName("Test");
+    EXPECT_EQ(client->Speak("hello", true), 1);
+}
+
+TEST(SpeechDispatcherClient, DaemonClosingMidReplyFailsAtOnce) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath(), [](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command == ".") return SsipAnswer{"225-", true};
+        return std::nullopt;
+    });
+    auto client = SpeechDispatcherClient::Connect();
+    EXPECT_THROW(client->Speak("hello", false), IOException);
+}
+
+TEST(SpeechDispatcherClient, SendAfterTheDaemonWentAwayIsASocketErrorNotASignal) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath());
+    auto client = SpeechDispatcherClient::Connect();
+    client->Speak("hello", false);
+    server.Stop();
+    // The first send may still be taken by the socket buffer; the reply can never come.
+    EXPECT_ANY_THROW(client->Speak("again", false));
+    try {
+        client->Send("CANCEL SELF\r\n", false);
+        FAIL() << "sent into a closed connection";
+    } catch (const SocketException& error) {
+        EXPECT_EQ(error.ErrorCode(), EPIPE);
+    }
+}
+
+TEST(SpeechDispatcherClient, DisposeSaysGoodbyeOnce) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath());
+    auto client = SpeechDispatcherClient::Connect();
+    client->Dispose();
+    client->Dispose();
+    EXPECT_EQ(server.Received(), "QUIT\r\n");
+}
+
+TEST(SpeechDispatcherClient, LongTextIsSentWhole) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath());
+    auto client = SpeechDispatcherClient::Connect();
+    // Far beyond a socket buffer: only a send loop gets all of it across.
+    std::string text(4 * 1024 * 1024, 'a');
+    EXPECT_EQ(client->Speak(text, false), 1);
+    ASSERT_EQ(server.Messages().size(), 1u);
+    EXPECT_EQ(server.Messages()[0], text);
+}
+
+// [BACK END]
+
+TEST(SpeechDispatcherBackEnd, NamesItselfSpeaksAndStops) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath());
+    screenreaders::SpeechDispatcher reader;
+    reader.Speak("hello", true);
+    reader.Stop();
+    EXPECT_EQ(server.Received(), "SET self CLIENT_NAME " + CurrentUser() +
+                                     ":OrvatelApp:default\r\nCANCEL SELF\r\nSPEAK\r\nhello\r\n.\r\nCANCEL SELF\r\n");
+}
+
+TEST(SpeechDispatcherBackEnd, ReconnectsOnceAfterTheDaemonRestarted) {
+    ScopedRuntimeDir runtime;
+    auto first = std::make_unique<FakeSsipServer>(runtime.SocketPath());
+    screenreaders::SpeechDispatcher reader;
+    reader.Speak("before", false);
+    first.reset();
+    FakeSsipServer second(runtime.SocketPath());
+    reader.Speak("after", false);
+    EXPECT_EQ(second.Received(),
+              "SET self CLIENT_NAME " + CurrentUser() + ":OrvatelApp:default\r\nSPEAK\r\nafter\r\n.\r\n");
+    reader.Stop();
+    EXPECT_EQ(second.Connections(), 1);
+}
+
+TEST(SpeechDispatcherBackEnd, RepeatsTheUtteranceWhenTheReplyWasCutOff) {
+    ScopedRuntimeDir runtime;
+    int ends = 0;
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command == "." && ends++ == 0) return SsipAnswer{"22", true};
+        return std::nullopt;
+    });
+    screenreaders::SpeechDispatcher reader;
+    reader.Speak("hello", false);
+    EXPECT_EQ(server.Messages(), (std::vector<std::string>{"hello", "hello"}));
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST(SpeechDispatcherBackEnd, SecondFailurePropagates) {
+    ScopedRuntimeDir runtime;
+    auto server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
+    screenreaders::SpeechDispatcher reader;
+    server.reset();
+    EXPECT_THROW(reader.Speak("hello", false), SocketException);
+}
+
+TEST(SpeechDispatcherBackEnd, ProtocolErrorsAreNotRetried) {
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath(), [](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command == ".") return SsipAnswer{"300 ERR\r\n"};
+        return std::nullopt;
+    });
+    screenreaders::SpeechDispatcher reader;
+    EXPECT_THROW(reader.Speak("hello", false), ProtocolViolationException);
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+}  // namespace
+}  // namespace wembric::orvatel
