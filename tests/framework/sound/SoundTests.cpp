@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "framework/crypto/EncryptionProvider.h"
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundFileCipher.h"
+#include "framework/sound/engine/OggEncoder.h"
 
 namespace wembric {
 namespace {
@@ -107,6 +109,20 @@ TEST_F(SoundTest, LoadsAnEncryptedFileAndPlaysItWithItsLevels) {
     sound.SetVolume(200);
     Render(10);
     EXPECT_NEAR(Peak(20, 0) / centre, 3.718f, 0.05f);
+}
+
+TEST_F(SoundTest, LoadsAnEncryptedOggFile) {
+    std::vector<float> samples(22050);  // half a second at 44100 Hz
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * std::sin(0.05f * static_cast<float>(i));
+    std::vector<uint8_t> ogg = engine::EncodeOggVorbis(samples, 1, 44100);
+    ASSERT_FALSE(ogg.empty());
+    WriteRaw("Menu/Logo.ogg", SoundFileCipher::Encrypt(ogg, "Menu/Logo.ogg"));
+    Sound sound;
+    sound.Load("Menu/Logo.ogg");
+    ASSERT_FALSE(sound.Stream.IsNull());
+    EXPECT_NEAR(sound.GetLength(), 500u, 1u);
+    sound.Play(false, false);
+    EXPECT_GT(Peak(100, 0), 0.1f);
 }
 
 TEST_F(SoundTest, ValuesSetBeforePlayReachTheNewChannel) {
