@@ -10,9 +10,16 @@ namespace wembric::orvatel {
 
 namespace {
 
+using LibraryMap = std::map<std::filesystem::path, std::unique_ptr<platform::DynamicLibrary>>;
+
 std::mutex libraryLock;
-// Never emptied: a reader's library stays loaded once the program has called into it.
-std::map<std::filesystem::path, std::unique_ptr<platform::DynamicLibrary>> loadedLibraries;
+
+// Never emptied, not even at exit: a reader's library stays loaded once the program has called
+// into it, and unloading it under the reader's own threads at exit could crash the program.
+LibraryMap& LoadedLibraries() {
+    static auto* libraries = new LibraryMap();
+    return *libraries;
+}
 
 }  // namespace
 
@@ -31,12 +38,13 @@ const platform::DynamicLibrary* LoadClientLibrary(const std::string& fileName) {
     auto path = std::filesystem::absolute(ClientLibraryPath(fileName), error);
     if (error) return nullptr;
     std::lock_guard lock(libraryLock);
-    auto& slot = loadedLibraries[path];
+    auto& loaded = LoadedLibraries();
+    auto& slot = loaded[path];
     if (!slot) {
         auto library = std::make_unique<platform::DynamicLibrary>();
         // A file that does not load is tried again next time: it may be replaced meanwhile.
         if (!library->Open(path)) {
-            loadedLibraries.erase(path);
+            loaded.erase(path);
             return nullptr;
         }
         slot = std::move(library);

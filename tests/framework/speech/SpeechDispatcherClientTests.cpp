@@ -25,6 +25,7 @@ using testing::SsipAnswer;
 std::string CurrentUser() { return ::getpwuid(::geteuid())->pw_name; }
 
 TEST(SpeechDispatcherClient, SocketPathFollowsTheRuntimeFolder) {
+    EXPECT_NO_THROW(SpeechDispatcherClient::EnsureLinux());
     auto previous = platform::GetEnvironmentVariable("XDG_RUNTIME_DIR");
     platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", "/run/user/1000");
     EXPECT_EQ(SpeechDispatcherClient::SocketPath(), "/run/user/1000/speech-dispatcher/speechd.sock");
