@@ -40,7 +40,7 @@ constexpr uint64_t NanosPerSecond = 1'000'000'000;
 constexpr int BlockFrames = 256;
 // Frames mixed into the scratch buffer before they go to the device ring.
 constexpr int ScratchFrames = 4096;
-// The device ring holds at least this many frames; the queue never asks for more.
+// The device ring holds at least this many frames: twice the queue of the largest device buffer.
 constexpr size_t MinRingFrames = 65536;
 
 struct StreamEntry {
@@ -84,13 +84,14 @@ public:
     bool ValidSettings() const {
         return Settings.SampleRate >= MinSampleRate && Settings.SampleRate <= MaxSampleRate &&
                Settings.MaxChannels > 0 && Settings.DeviceBufferFrames > 0 && Settings.DeviceBufferFrames <= 32768 &&
-               Settings.QueueMilliseconds >= 0;
+               Settings.QueueMilliseconds >= 0 && Settings.QueueMilliseconds <= 1000;
     }
 
     // Opens the device and its ring; without a device the output becomes Null.
     void OpenDevice() {
         size_t queue = static_cast<size_t>(Settings.QueueMilliseconds) * static_cast<size_t>(Settings.SampleRate) / 1000;
-        Ring = std::make_unique<SampleRing>(std::max(2 * queue, MinRingFrames));
+        size_t ringFrames = std::max(2 * queue, MinRingFrames);
+        Ring = std::make_unique<SampleRing>(ringFrames);
         SampleRing* ring = Ring.get();
         Device = Settings.OpenDevice(Settings.SampleRate, Settings.DeviceBufferFrames, [ring](float* out, int frames) {
             size_t got = ring->Read(out, static_cast<size_t>(frames));
@@ -102,10 +103,8 @@ public:
             return;
         }
         // The device may ask for more at a time than it was asked to: the queue covers two requests.
-        QueueFrames = std::min(std::max(queue, 2 * static_cast<size_t>(Device->BufferFrames())), MinRingFrames);
+        QueueFrames = std::min(std::max(queue, 2 * static_cast<size_t>(Device->BufferFrames())), ringFrames);
     }
-
-    Voice* FindVoice(Channel channel) { return Voices.Find(channel); }
 
     // Ends a channel: its place is freed and its stream no longer names it.
     void EndVoice(Channel channel) {
@@ -181,7 +180,7 @@ public:
     EngineResult WithVoice(Channel channel, Action action) {
         std::lock_guard lock(Mutex);
         if (State != State::Running) return EngineResult::NotInitialized;
-        Voice* voice = FindVoice(channel);
+        Voice* voice = Voices.Find(channel);
         if (!voice) return EngineResult::InvalidHandle;
         return action(*voice);
     }

@@ -74,7 +74,7 @@ struct SystemSettings {
     int SampleRate = 48000;     // output frames per second (8000 .. 384000)
     int MaxChannels = 4095;     // channels that may exist at once
     int DeviceBufferFrames = 512;   // frames the device asks for at a time
-    int QueueMilliseconds = 30;     // mixed audio kept ready for the device (at least two buffers)
+    int QueueMilliseconds = 30;     // mixed audio kept ready for the device (0 .. 1000; at least two buffers)
     // Monotonic nanoseconds for the Null output; the steady clock when empty.
     std::function<uint64_t()> Clock;
     // How the Device output opens its device; platform::OpenAudioDevice when empty.

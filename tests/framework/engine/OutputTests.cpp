@@ -111,6 +111,47 @@ TEST(DeviceOutput, UpdatesKeepTheDeviceQueueShortAndTheCallbackOnlyCopies) {
     EXPECT_EQ(ms, 30u);
 }
 
+TEST(DeviceOutput, TheDeviceThreadReceivesEveryMixedFrameOnceAndInOrder) {
+    FakeDevice* device = nullptr;
+    SystemSettings settings;
+    settings.OpenDevice = [&device](int, int, platform::AudioCallback callback) {
+        auto made = std::make_unique<FakeDevice>(std::move(callback));
+        device = made.get();
+        return made;
+    };
+    auto system = System::Create(settings);
+    ASSERT_EQ(system->Init(), EngineResult::Ok);
+    // Sample i holds (1 + i % 4096) / 32768: never 0, and exact through 16-bit PCM.
+    std::vector<float> ramp;
+    for (int i = 0; i < 48000; ++i) ramp.push_back(static_cast<float>(1 + i % 4096) / 32767.0f);
+    Channel channel;
+    system->PlaySound(OpenStream(*system, MakeWav(ramp, 1, OutputRate)), {}, false, channel);
+    system->SetMixLevelsOutput(channel, 1.0f, 0.0f);
+
+    std::atomic<bool> done{false};
+    std::vector<float> heard;
+    std::thread card([&] {
+        std::vector<float> buffer(2 * 512);
+        while (!done) {
+            device->Callback(buffer.data(), 512);
+            for (int i = 0; i < 512; ++i) {
+                if (buffer[2 * i] != 0.0f) heard.push_back(buffer[2 * i]);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    for (int frame = 0; frame < 60; ++frame) {
+        system->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    done = true;
+    card.join();
+    ASSERT_GT(heard.size(), 4096u);
+    for (size_t i = 0; i < heard.size(); ++i) {
+        ASSERT_EQ(heard[i], static_cast<float>(1 + i % 4096) / 32768.0f) << "frame " << i;
+    }
+}
+
 TEST(DeviceOutput, FallsBackToNullWhenNoDeviceOpens) {
     SystemSettings settings;
     settings.OpenDevice = [](int, int, platform::AudioCallback) { return std::unique_ptr<platform::AudioDevice>(); };
