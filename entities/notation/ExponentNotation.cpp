@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "entities/notation/NotationMath.h"
-#include "entities/notation/NumberText.h"
+#include "framework/forms/NumberText.h"
 
 namespace wembric {
 

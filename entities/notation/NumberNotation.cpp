@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "entities/notation/ExponentNotation.h"
-#include "entities/notation/NumberText.h"
+#include "framework/forms/NumberText.h"
 #include "entities/notation/SuffixNotation.h"
 
 namespace wembric {

@@ -1,4 +1,4 @@
-#include "entities/notation/NumberText.h"
+#include "framework/forms/NumberText.h"
 
 #include <array>
 #include <charconv>
