@@ -7,10 +7,11 @@ build_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libvorbis-dev libssl-dev libcurl4-openssl-dev
   nlohmann-json3-dev libmsgpack-dev libbrotli-dev libfmt-dev
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool speech-dispatcher speech-dispatcher-espeak-ng espeak-ng sox
+  libx11-dev xvfb xauth xdotool sox
 )
 
 wanted=("${build_packages[@]}")

@@ -30,8 +30,16 @@ public:
         Uint32 flags = 0;
         if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (hidden) flags |= SDL_WINDOW_HIDDEN;
+        // SDL3 sizes a full-screen window of size 0 x 0 to the desktop; SDL2 needs the size given.
+        int width = 0;
+        int height = 0;
+        SDL_DisplayMode desktop;
+        if (fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            width = desktop.w;
+            height = desktop.h;
+        }
         SDL_Window* window =
-            SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 0, 0, flags);
+            SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
         if (!window) return nullptr;
         return new WindowHandle{window};
     }

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The real program opens a full-screen window, takes real key presses and ends with code 0 when
+# its window is closed.
+program=$1
+closer=$2
+source "$(dirname "$0")/common.sh"
+
+start_display
+start_program "$program"
+window=$(wait_for_window 1280x720)
+sleep 0.3
+window=$(wait_for_window 1280x720)
+
+xdotool windowfocus --sync "$window"
+xdotool key --delay 40 Down Down Up Return space Escape ctrl+a
+sleep 0.5
+kill -0 "$game_pid" 2>/dev/null || fail "the program ended while taking keys"
+
+"$closer" "$window"
+wait_for_exit 20
+[[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
+echo "1 passed, 0 failed"
