@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/input/Keyboard.h"
+#include "framework/menus/MenuScreen.h"
+#include "framework/screens/ScreenStack.h"
+#include "framework/sound/Sound.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/speech/RecordingScreenReader.h"
+
+namespace wembric::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using K = WbKeys;
+
+// A short silent 16-bit mono WAV file.
+void WriteWav(const fs::path& path) {
+    auto le = [](std::ofstream& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const uint32_t frames = 480;
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF";
+    le(out, 36 + frames * 2, 4);
+    out << "WAVEfmt ";
+    le(out, 16, 4);
+    le(out, 1, 2);
+    le(out, 1, 2);
+    le(out, 48000, 4);
+    le(out, 96000, 4);
+    le(out, 2, 2);
+    le(out, 16, 2);
+    out << "data";
+    le(out, frames * 2, 4);
+    for (uint32_t i = 0; i < frames; ++i) le(out, 0, 2);
+}
+
+class Blank : public Screen {
+public:
+    void Update(float) override {}
+};
+
+class TitledMenu : public MenuScreen {
+public:
+    std::string Title() const override { return "Built title " + std::to_string(Items.size()); }
+};
+
+// A menu "Main menu" with Start, Options and Exit on an offline engine, the menu's sounds and
+// speech recorded, and every item event logged.
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Keyboard::Reset();
+        Sound::ResetForTests();
+        Sound::InitializeSystem(engine::OutputKind::Offline);
+        std::string pattern = (fs::temp_directory_path() / "wembric-menus-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        for (const char* name : {"move.wav", "activate.wav", "edge.wav", "open.wav", "close.wav"}) WriteWav(folder_ / name);
+        Sound::LoadOptions.BasePath = folder_.string();
+        Sound::LoadOptions.Encrypted = false;
+
+        sounds_ = std::make_shared<SoundManager>(100, Sound::PanMode::Normal);
+        sounds_->SoundPlayed.Subscribe([this](SoundManager*, const SoundManager::SoundPlayedEventArgs& args) {
+            Played.push_back(args.File);
+            EXPECT_FALSE(args.Looping);
+            EXPECT_EQ(args.Pan, 0);
+            EXPECT_EQ(args.Pitch, 100);
+            EXPECT_EQ(args.Volume, 100);
+            EXPECT_EQ(args.Offset, 0);
+        });
+        MenuScreen::SetDefaultSoundManager(sounds_);
+
+        Options = std::make_shared<MenuScreenOptions>(
+            MenuScreenOptions{"move.wav", "activate.wav", "edge.wav", "open.wav", "close.wav", false, false});
+        Menu = MakeMenu<MenuScreen>();
+    }
+
+    void TearDown() override {
+        Menu.reset();
+        MenuScreen::SetDefaultSoundManager(nullptr);
+        sounds_.reset();
+        Sound::ResetForTests();
+        Keyboard::Reset();
+        fs::remove_all(folder_);
+    }
+
+    template <class T>
+    std::shared_ptr<T> MakeMenu() {
+        auto menu = std::make_shared<T>();
+        menu->SetTitle("Main menu");
+        menu->Options = Options;
+        for (const char* text : {"Start", "Options", "Exit"}) Watch(menu->AddItem(text));
+        return menu;
+    }
+
+    void Watch(const std::shared_ptr<MenuItem>& item) {
+        item->Focused.Subscribe([this](MenuItem* sender) { Events.push_back("Focused " + sender->Text); });
+        item->Unfocused.Subscribe([this](MenuItem* sender) { Events.push_back("Unfocused " + sender->Text); });
+        item->Clicked.Subscribe([this](MenuItem* sender) { Events.push_back("Clicked " + sender->Text); });
+    }
+
+    // One frame with these keys held; keys held last frame too are not pressed again unless repeated.
+    void Frame(std::vector<K> held, std::vector<K> repeated = {}) {
+        Keyboard::PreviousState = Keyboard::CurrentState;
+        Keyboard::CurrentState.fill(false);
+        Keyboard::RepeatedKeys.fill(false);
+        for (K key : held) Keyboard::CurrentState[static_cast<std::size_t>(key)] = true;
+        for (K key : repeated) Keyboard::RepeatedKeys[static_cast<std::size_t>(key)] = true;
+        Menu->Update(8);
+    }
+
+    void ClearRecords() {
+        Speech.Clear();
+        Played.clear();
+        Events.clear();
+    }
+
+    RecordingSpeechScope Speech;
+    std::vector<std::string> Played;
+    std::vector<std::string> Events;
+    std::shared_ptr<MenuScreenOptions> Options;
+    std::shared_ptr<MenuScreen> Menu;
+
+private:
+    fs::path folder_;
+    std::shared_ptr<SoundManager> sounds_;
+};
+
+using Spoken = std::vector<SpokenText>;
+using Texts = std::vector<std::string>;
+
+struct FrameCase {
+    std::vector<K> Held;
+    std::vector<K> Repeated;
+    Spoken Speech;
+    Texts Sounds;
+    Texts Events;
+    int32_t Index;
+};
+
+struct WalkCase {
+    const char* Name;
+    int32_t Start;
+    std::function<void(MenuScreen&)> Prepare;
+    std::vector<FrameCase> Frames;
+};
+
+class MenuWalk : public MenuTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(MenuWalk, SpeaksAndSoundsFrameByFrame) {
+    const auto& c = GetParam();
+    Menu->CurrentIndex = c.Start;
+    if (c.Prepare) c.Prepare(*Menu);
+    for (std::size_t i = 0; i < c.Frames.size(); ++i) {
+        const auto& f = c.Frames[i];
+        ClearRecords();
+        Frame(f.Held, f.Repeated);
+        EXPECT_EQ(Speech.Spoken(), f.Speech) << "frame " << i;
+        EXPECT_EQ(Played, f.Sounds) << "frame " << i;
+        EXPECT_EQ(Events, f.Events) << "frame " << i;
+        EXPECT_EQ(Menu->CurrentIndex, f.Index) << "frame " << i;
+    }
+}
+
+const SpokenText StartNow{"Start", true};
+const SpokenText OptionsNow{"Options", true};
+const SpokenText ExitNow{"Exit", true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuWalk,
+    ::testing::Values(
+        WalkCase{"DownOnTheLastItemPlaysTheEdgeOnly", 2, nullptr, {{{K::DOWN}, {}, {}, {"edge.wav"}, {}, 2}}},
+        WalkCase{"UpOnTheFirstItemPlaysTheEdgeOnly", 0, nullptr, {{{K::UP}, {}, {}, {"edge.wav"}, {}, 0}}},
+        WalkCase{"DownThenUpSpeaksAndMovesEachTime",
+                 0,
+                 nullptr,
+                 {{{K::DOWN}, {}, {OptionsNow}, {"move.wav"}, {"Unfocused Start", "Focused Options"}, 1},
+                  {{K::UP}, {}, {StartNow}, {"move.wav"}, {"Unfocused Options", "Focused Start"}, 0}}},
+        WalkCase{"HoldingDownMovesOnPressAndOnEachRepeat",
+                 0,
+                 nullptr,
+                 {{{K::DOWN}, {}, {OptionsNow}, {"move.wav"}, {"Unfocused Start", "Focused Options"}, 1},
+                  {{K::DOWN}, {}, {}, {}, {}, 1},
+                  {{K::DOWN}, {K::DOWN}, {ExitNow}, {"move.wav"}, {"Unfocused Options", "Focused Exit"}, 2},
+                  {{K::DOWN}, {K::DOWN}, {}, {"edge.wav"}, {}, 2}}},
+        WalkCase{"HomeOnTheFirstItemSpeaksItAgain", 0, nullptr, {{{K::HOME}, {}, {StartNow}, {"move.wav"}, {}, 0}}},
+        WalkCase{"HomeAndEndJumpWithoutFocusEvents",
+                 1,
+                 nullptr,
+                 {{{K::END}, {}, {ExitNow}, {"move.wav"}, {}, 2},
+                  {{}, {}, {}, {}, {}, 2},
+                  {{K::END}, {}, {ExitNow}, {"move.wav"}, {}, 2},
+                  {{K::HOME}, {}, {StartNow}, {"move.wav"}, {}, 0}}},
+        WalkCase{"ReturnActivatesTheCurrentItem", 1, nullptr, {{{K::RETURN}, {}, {}, {"activate.wav"}, {"Clicked Options"}, 1}}},
+        WalkCase{"ReturnOnADisabledItemDoesNothing",
+                 1,
+                 [](MenuScreen& m) { m.Items[1]->Enabled = false; },
+                 {{{K::RETURN}, {}, {}, {}, {}, 1}}},
+        WalkCase{"ReturnOnAQuietItemRaisesClickedOnly",
+                 0,
+                 [](MenuScreen& m) { m.Items[0]->SuppressClickSound = true; },
+                 {{{K::RETURN}, {}, {}, {}, {"Clicked Start"}, 0}}},
+        WalkCase{"KeypadEnterDoesNothing", 0, nullptr, {{{K::KP_ENTER}, {}, {}, {}, {}, 0}}},
+        WalkCase{"LettersDoNothing", 0, nullptr, {{{K::O}, {}, {}, {}, {}, 0}, {{K::E}, {}, {}, {}, {}, 0}}},
+        WalkCase{"EscapeActivatesTheEscapeItem",
+                 0,
+                 [](MenuScreen& m) { m.EscapeItem = m.Items[2]; },
+                 {{{K::ESCAPE}, {}, {}, {"activate.wav"}, {"Clicked Exit"}, 0}}},
+        WalkCase{"EscapeWithoutAnEscapeItemDoesNothing", 0, nullptr, {{{K::ESCAPE}, {}, {}, {}, {}, 0}}},
+        WalkCase{"EscapeOnADisabledEscapeItemDoesNothing",
+                 0,
+                 [](MenuScreen& m) {
+                     m.EscapeItem = m.Items[2];
+                     m.Items[2]->Enabled = false;
+                 },
+                 {{{K::ESCAPE}, {}, {}, {}, {}, 0}}},
+        WalkCase{"EscapeOnAForeignItemDoesNothing",
+                 0,
+                 [](MenuScreen& m) { m.EscapeItem = std::make_shared<MenuItem>("Exit"); },
+                 {{{K::ESCAPE}, {}, {}, {}, {}, 0}}},
+        WalkCase{"ShrunkItemsKeepTheIndexInside",
+                 2,
+                 [](MenuScreen& m) { m.Items.resize(1); },
+                 {{{K::DOWN}, {}, {}, {"edge.wav"}, {}, 0}, {{K::RETURN}, {}, {}, {"activate.wav"}, {"Clicked Start"}, 0}}},
+        WalkCase{"AnEmptyMenuIgnoresEveryKey",
+                 1,
+                 [](MenuScreen& m) {
+                     m.EscapeItem = m.Items[0];
+                     m.Items.clear();
+                 },
+                 {{{K::DOWN}, {}, {}, {}, {}, 1},
+                  {{K::UP, K::HOME}, {}, {}, {}, {}, 1},
+                  {{K::END, K::RETURN, K::ESCAPE}, {}, {}, {}, {}, 1}}}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(MenuTest, UpAndDownInOneFrameEndWhereTheyStarted) {
+    Menu->CurrentIndex = 1;
+    Frame({K::UP, K::DOWN});
+    EXPECT_EQ(Menu->CurrentIndex, 1);
+    EXPECT_EQ(Played, (Texts{"move.wav", "edge.wav"}));
+    EXPECT_EQ(Events, (Texts{"Unfocused Options", "Focused Start"}));
+    EXPECT_TRUE(Speech.Spoken().empty());
+}
+
+TEST_F(MenuTest, OpeningSpeaksTheTitleAndComingBackSpeaksItAgain) {
+    ScreenStack stack;
+    Options->SpeakCurrentItemOnOpen = true;
+    Menu->CurrentIndex = 1;
+    stack.Push(Menu);
+    EXPECT_EQ(Speech.Spoken(), (Spoken{{"Main menu", true}, {"Options", false}}));
+    EXPECT_EQ(Played, (Texts{"open.wav"}));
+
+    ClearRecords();
+    stack.Push(std::make_shared<Blank>());
+    stack.Pop();
+    EXPECT_EQ(Speech.Spoken(), (Spoken{{"Main menu", true}, {"Options", false}}));
+    EXPECT_EQ(Played, (Texts{"open.wav"}));
+
+    ClearRecords();
+    Options->SpeakCurrentItemOnOpen = false;
+    stack.Pop();
+    EXPECT_EQ(Played, (Texts{"close.wav"}));
+    EXPECT_EQ(Menu->CurrentIndex, 1);
+    stack.Push(Menu);
+    EXPECT_EQ(Speech.Spoken(), (Spoken{{"Main menu", true}}));
+}
+
+TEST_F(MenuTest, ClosingWithTheResetFlagStartsAgainAtTheFirstItem) {
+    ScreenStack stack;
+    Options->ResetPositionOnClose = true;
+    stack.Push(Menu);
+    Menu->CurrentIndex = 2;
+    ClearRecords();
+    stack.Pop();
+    EXPECT_EQ(Menu->CurrentIndex, 0);
+    EXPECT_EQ(Played, (Texts{"close.wav"}));
+}
+
+TEST_F(MenuTest, ASubclassTitleIsSpoken) {
+    auto menu = MakeMenu<TitledMenu>();
+    menu->OnActivated(true);
+    EXPECT_EQ(Speech.Spoken(), (Spoken{{"Built title 3", true}}));
+}
+
+TEST_F(MenuTest, EmptyMenuSpeaksOnlyItsTitleWhenOpened) {
+    Options->SpeakCurrentItemOnOpen = true;
+    Menu->Items.clear();
+    Menu->OnActivated(true);
+    EXPECT_EQ(Speech.Spoken(), (Spoken{{"Main menu", true}}));
+    EXPECT_EQ(Menu->CurrentItem(), nullptr);
+}
+
+TEST_F(MenuTest, ActivateItemChecksMembershipAndEnabled) {
+    auto foreign = std::make_shared<MenuItem>("Start");
+    EXPECT_FALSE(Menu->ActivateItem(foreign));
+    EXPECT_FALSE(Menu->ActivateItem(nullptr));
+    Menu->Items[0]->Enabled = false;
+    EXPECT_FALSE(Menu->ActivateItem(Menu->Items[0]));
+    EXPECT_TRUE(Played.empty());
+    EXPECT_TRUE(Menu->ActivateItem(Menu->Items[2]));
+    EXPECT_EQ(Played, (Texts{"activate.wav"}));
+    EXPECT_EQ(Events, (Texts{"Clicked Exit"}));
+}
+
+TEST_F(MenuTest, AClickHandlerMayPopAndEmptyTheMenu) {
+    ScreenStack stack;
+    stack.Push(std::make_shared<Blank>());
+    stack.Push(Menu);
+    Menu->EscapeItem = Menu->Items[2];
+    MenuScreen* menu = Menu.get();
+    Menu->EscapeItem->Clicked.Subscribe([menu, &stack](MenuItem*) {
+        menu->Items.clear();
+        stack.Pop();
+    });
+    ClearRecords();
+    Keyboard::PreviousState.fill(false);
+    Keyboard::CurrentState.fill(false);
+    Keyboard::CurrentState[static_cast<std::size_t>(K::ESCAPE)] = true;
+    Keyboard::CurrentState[static_cast<std::size_t>(K::RETURN)] = true;
+    Menu.reset();
+    stack.UpdateTop(8);
+    EXPECT_EQ(Events, (Texts{"Clicked Exit"}));
+    EXPECT_EQ(Played, (Texts{"activate.wav", "close.wav"}));
+    EXPECT_EQ(stack.Count(), 1u);
+}
+
+TEST_F(MenuTest, EmptySoundNamesPlayNothing) {
+    auto menu = std::make_shared<MenuScreen>();
+    menu->AddItem("Only");
+    EXPECT_EQ(menu->Options, MenuScreenOptions::Default());
+    EXPECT_EQ(menu->Sounds, MenuScreen::DefaultSoundManager());
+    menu->OnActivated(true);
+    menu->MoveNext();
+    menu->OnClosed(true);
+    EXPECT_TRUE(Played.empty());
+    EXPECT_EQ(menu->CurrentIndex, 0);
+}
+
+}  // namespace
+}  // namespace wembric::testing
