@@ -14,6 +14,8 @@ public:
     virtual std::string Format(double value) const = 0;
     // The language-pack key of the notation's display name.
     virtual std::string NameKey() const = 0;
+    // The display name: the language-pack text of NameKey.
+    std::string ToString() const;
 };
 
 }  // namespace wembric

@@ -10,7 +10,7 @@ namespace wembric {
 class SliderControl : public AudioFormControl {
 public:
     struct ValueChangedEventArgs {
-        double OldValue;  // holds the new value too
+        double NewValue;  // the same as Value
         double Value;
     };
 

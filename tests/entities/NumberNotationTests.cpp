@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "entities/notation/NumberNotation.h"
 #include "entities/notation/SuffixNotation.h"
 #include "framework/core/Culture.h"
+#include "framework/text/LanguagePack.h"
 
 namespace wembric {
 namespace {
@@ -153,6 +157,21 @@ TEST_F(NumberNotationTest, RegistersTheFourNotationsInOrder) {
     EXPECT_EQ(NumberNotation::EmptyNotationNameKey, "NumberNotationsEmpty");
     EXPECT_EQ(NumberNotation::NotationThreshold, 10000);
     EXPECT_EQ(NumberNotation::DefaultRounding, 0);
+}
+
+TEST_F(NumberNotationTest, DisplayNamesComeFromTheLanguagePack) {
+    std::string folder = (std::filesystem::temp_directory_path() / "wembric-notation-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    std::string pack = folder + "/english.lng";
+    std::ofstream(pack) << R"({"NumberNotationsStandard": "Standard", "NumberNotationsLetter": "Letters",)"
+                        << R"( "NumberNotationsScientific": "Scientific"})";
+    LanguagePack::Load(pack);
+    EXPECT_EQ(NumberNotation::Notations[0]->ToString(), "Standard");
+    EXPECT_EQ(NumberNotation::Notations[1]->ToString(), "Letters");
+    EXPECT_EQ(NumberNotation::Notations[2]->ToString(), "Scientific");
+    EXPECT_THROW(NumberNotation::Notations[3]->ToString(), LanguagePackKeyNotFoundException);
+    LanguagePack::Reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(NumberNotationTest, SuffixTablesCoverPowersZeroToOneHundredOne) {
