@@ -90,3 +90,5 @@ void BM_DecodeAndMixOneSecond(benchmark::State& state) {
 BENCHMARK(BM_DecodeAndMixOneSecond)->Arg(1)->Arg(16)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
