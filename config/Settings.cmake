@@ -9,5 +9,8 @@ set(VANTOREL_SAVE_PASSWORD "GHQqny^I7gK1*utDz^2vlini^pL#hc4gbFu+?A")
 set(VANTOREL_THEME_PASSWORD "PDiXW1OWmvN7EU3iLBZ8Zz4v")
 # Secret mixed into the password that each sound file's name derives.
 set(VANTOREL_SOUND_PASSWORD_SECRET "ZnVuJS3fhyoN66Df2Lj5qOEh5VaOUYMh")
+# Integrity constant of the install manifest "data/state.dat" (60 letters and digits), shared
+# with the tool that writes manifests: only files made with it are accepted.
+set(VANTOREL_MANIFEST_INTEGRITY_CONSTANT "cy4fcwBWhVPoSzGpWUN9ystpAgw49rQcSQ47pyDZhyiNUrEQocF9SvcwIoDU")
 # Name of the single-instance lock.
 set(VANTOREL_INSTANCE_NAME "Vantorel")
