@@ -27,7 +27,8 @@ const KeyMapConfiguratorForm::NodeTag* TagOf(const TreeNode* node) {
 
 }  // namespace
 
-KeyMapConfiguratorForm::KeyMapConfiguratorForm(std::shared_ptr<AudioFormTheme> theme, std::shared_ptr<wembric::KeyMap> keyMap,
+KeyMapConfiguratorForm::KeyMapConfiguratorForm(std::shared_ptr<AudioFormTheme> theme,
+                                               std::shared_ptr<wembric::KeyMap> keyMap,
                                                const std::string& blockKeyPrefix, const std::string& actionKeyPrefix,
                                                bool showHints, std::function<void()> closedCallback)
     : KeyMap(std::move(keyMap)), ShowHints(showHints), ClosedCallback(std::move(closedCallback)) {

@@ -57,7 +57,8 @@ TEST_F(MessageBoxTest, HoldsTheLabelTheButtonsInOrderAndTheCancelButtonWithEmpty
 }
 
 TEST_F(MessageBoxTest, PushSpeaksTheMessageAndTabReachesEachButton) {
-    auto box = std::make_shared<MessageBox>(DefaultOnlyTheme(), "Install the update?", MessageBox::Button{"No", nullptr},
+    auto box = std::make_shared<MessageBox>(DefaultOnlyTheme(), "Install the update?",
+                                            MessageBox::Button{"No", nullptr},
                                             std::vector<MessageBox::Button>{{"Yes", nullptr}});
     TheGame->Screens.Push(box);
     EXPECT_EQ(TakeSpoken(), (std::vector<SpokenText>{{"", true}, {"Install the update? ", false}}));
