@@ -6,6 +6,7 @@
 #include "framework/sound/SoundManager.h"
 #include "game/stats/ShellLink.h"
 #include "game/storage/DataStorage.h"
+#include "shell/Game1.h"
 #include "shell/GameUtils.h"
 
 namespace vantorel {
@@ -70,7 +71,8 @@ const SharedObjects& Objects() {
     if (!objects) {
         objects = CreateObjects();
         ShellLink::Set({objects->MenuSounds, objects->WorldSounds, objects->StoreInfoMenuOptions,
-                        &GameUtils::GetTimeText, &GameUtils::GetTitleText});
+                        &GameUtils::GetTimeText, &GameUtils::GetTitleText, [] { return Globals::FormTheme; },
+                        []() -> wembric::ScreenStack* { return Globals::Game ? &Globals::Game->Screens : nullptr; }});
     }
     return *objects;
 }

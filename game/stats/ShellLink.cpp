@@ -14,10 +14,18 @@ ShellLink::Objects& Linked() {
     return objects;
 }
 
+[[noreturn]] void Missing(const char* name) { throw std::logic_error(std::string("The shell has not linked ") + name); }
+
 template <class T>
 T& Require(T* object, const char* name) {
-    if (!object) throw std::logic_error(std::string("The shell has not linked ") + name);
+    if (!object) Missing(name);
     return *object;
+}
+
+template <class F>
+const F& RequireFunction(const F& function, const char* name) {
+    if (!function) Missing(name);
+    return function;
 }
 
 void PlayOnce(wembric::SoundManager& manager, const std::string& file) {
@@ -39,13 +47,17 @@ std::shared_ptr<wembric::MenuScreenOptions> ShellLink::StoreInfoMenuOptions() {
     return Linked().StoreInfoMenuOptions;
 }
 
-std::string ShellLink::TimeText(double milliseconds) {
-    return Require(Linked().TimeText ? &Linked().TimeText : nullptr, "TimeText")(milliseconds);
+std::string ShellLink::TimeText(double milliseconds) { return RequireFunction(Linked().TimeText, "TimeText")(milliseconds); }
+
+std::string ShellLink::TitleText(std::string_view key) { return RequireFunction(Linked().TitleText, "TitleText")(key); }
+
+std::shared_ptr<wembric::AudioFormTheme> ShellLink::FormTheme() {
+    auto theme = RequireFunction(Linked().FormTheme, "FormTheme")();
+    Require(theme.get(), "a loaded FormTheme");
+    return theme;
 }
 
-std::string ShellLink::TitleText(std::string_view key) {
-    return Require(Linked().TitleText ? &Linked().TitleText : nullptr, "TitleText")(key);
-}
+wembric::ScreenStack& ShellLink::Screens() { return Require(RequireFunction(Linked().Screens, "Screens")(), "the game's Screens"); }
 
 void ShellLink::PlayMenuSound(const std::string& file) { PlayOnce(MenuSounds(), file); }
 

@@ -1,7 +1,7 @@
 #include "game/store/StoreItemResetAchievementPoints.h"
 
-#include <stdexcept>
-
+#include "entities/dialogs/MessageBox.h"
+#include "framework/screens/ScreenStack.h"
 #include "framework/text/LanguagePack.h"
 #include "game/stats/RuleSupport.h"
 #include "game/stats/ShellLink.h"
@@ -10,10 +10,7 @@
 namespace vantorel {
 
 using wembric::LanguagePack;
-
-StoreItemResetAchievementPoints::StoreItemResetAchievementPoints(AskYesNo askYesNo) : askYesNo_(std::move(askYesNo)) {
-    if (!askYesNo_) throw std::invalid_argument("The refund needs a way to ask its question");
-}
+using wembric::MessageBox;
 
 std::string StoreItemResetAchievementPoints::ToString() const {
     return LanguagePack::GetString("StoreItemResetAchievementPointsText");
@@ -35,10 +32,13 @@ bool StoreItemResetAchievementPoints::Buy() {
         ReportBuyError(refusal);
         return false;
     }
+    std::shared_ptr<wembric::AudioFormTheme> theme = ShellLink::FormTheme();
+    wembric::ScreenStack& screens = ShellLink::Screens();
     ShellLink::PlayMenuSound("Menu/Enter.ogg");
-    askYesNo_(LanguagePack::GetString("StoreItemResetAchievementPointsQuestion"),
-              LanguagePack::GetString("YesOrNoScreenYes"), LanguagePack::GetString("YesOrNoScreenNo"),
-              &StoreItemResetAchievementPoints::performReset);
+    screens.Push(std::make_shared<MessageBox>(
+        theme, LanguagePack::GetString("StoreItemResetAchievementPointsQuestion"),
+        MessageBox::Button{LanguagePack::GetString("YesOrNoScreenNo"), nullptr},
+        std::vector<MessageBox::Button>{{LanguagePack::GetString("YesOrNoScreenYes"), &performReset}}));
     return true;
 }
 

@@ -25,7 +25,11 @@ protected:
     void SetUp() override {
         testing::RulesTestWorld::Watch(*menuSounds_, menuPlayed_);
         testing::RulesTestWorld::Watch(*worldSounds_, worldPlayed_);
-        ShellLink::Set({menuSounds_, worldSounds_, std::make_shared<wembric::MenuScreenOptions>(), nullptr, nullptr});
+        ShellLink::Objects link;
+        link.MenuSounds = menuSounds_;
+        link.WorldSounds = worldSounds_;
+        link.StoreInfoMenuOptions = std::make_shared<wembric::MenuScreenOptions>();
+        ShellLink::Set(link);
     }
     void TearDown() override { ShellLink::Clear(); }
 

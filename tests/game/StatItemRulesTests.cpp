@@ -20,7 +20,9 @@ protected:
 
     void SetUp() override {
         testing::RulesTestWorld::Watch(*menuSounds_, played_);
-        ShellLink::Set({menuSounds_, nullptr, nullptr, nullptr, nullptr});
+        ShellLink::Objects link;
+        link.MenuSounds = menuSounds_;
+        ShellLink::Set(link);
     }
     void TearDown() override { ShellLink::Clear(); }
 };

@@ -7,8 +7,12 @@
 #include <iterator>
 
 #include "VantorelSettings.h"
+#include "entities/dialogs/MessageBox.h"
 #include "framework/crypto/EncryptionProvider.h"
+#include "framework/forms/AudioForm.h"
+#include "framework/forms/AudioFormTheme.h"
 #include "framework/menus/MenuScreenOptions.h"
+#include "framework/screens/ScreenStack.h"
 #include "game/skills/StoreItemInfoMenuClass.h"
 #include "game/stats/ShellLink.h"
 #include "game/storage/SourceGenerationContext.h"
@@ -27,24 +31,33 @@ protected:
     std::shared_ptr<wembric::SoundManager> menuSounds_ = std::make_shared<wembric::SoundManager>(100, wembric::Sound::PanMode::Normal);
     std::vector<std::string> played_;
     GameDataStorage& data_ = world_.Data();
-
-    struct Question {
-        std::string Text, Yes, No;
-        std::function<void()> OnYes;
-    };
-    std::vector<Question> questions_;
+    // The game's screen stack, where the refund asks its question.
+    wembric::ScreenStack screens_;
 
     void SetUp() override {
         testing::RulesTestWorld::Watch(*menuSounds_, played_);
-        ShellLink::Set({menuSounds_, nullptr, std::make_shared<wembric::MenuScreenOptions>(), nullptr, nullptr});
+        wembric::AudioForm::DefaultSoundManager = menuSounds_;
+        auto theme = std::make_shared<wembric::AudioFormTheme>();
+        ShellLink::Objects link;
+        link.MenuSounds = menuSounds_;
+        link.StoreInfoMenuOptions = std::make_shared<wembric::MenuScreenOptions>();
+        link.FormTheme = [theme] { return theme; };
+        link.Screens = [this] { return &screens_; };
+        ShellLink::Set(link);
     }
-    void TearDown() override { ShellLink::Clear(); }
+    void TearDown() override {
+        screens_.Screens.clear();
+        wembric::AudioForm::DefaultSoundManager = nullptr;
+        ShellLink::Clear();
+    }
 
-    StoreItemResetAchievementPoints MakeRefund() {
-        return StoreItemResetAchievementPoints(
-            [this](const std::string& text, const std::string& yes, const std::string& no, std::function<void()> onYes) {
-                questions_.push_back({text, yes, no, std::move(onYes)});
-            });
+    // The texts of the question on top of the stack: message, yes, no.
+    std::shared_ptr<wembric::MessageBox> Question(std::vector<std::string>& texts) {
+        auto box = std::dynamic_pointer_cast<wembric::MessageBox>(screens_.Top());
+        if (box) {
+            for (const auto& control : box->Controls) texts.push_back(control->Text());
+        }
+        return box;
     }
 
     static bool Saved() { return std::filesystem::exists(DataStorage::GameDataPath); }
@@ -57,7 +70,7 @@ protected:
 
 TEST_F(StoreItemTest, RefusedPurchasesReportTheirCodeAndChangeNothing) {
     using Make = std::function<std::unique_ptr<StoreItem>()>;
-    auto refund = [this] { return std::make_unique<StoreItemResetAchievementPoints>(MakeRefund()); };
+    auto refund = [] { return std::make_unique<StoreItemResetAchievementPoints>(); };
     struct Case {
         const char* name;
         Make make;
@@ -103,7 +116,7 @@ TEST_F(StoreItemTest, RefusedPurchasesReportTheirCodeAndChangeNothing) {
         EXPECT_EQ(played_, std::vector<std::string>{"Menu/Error.ogg"}) << c.name;
         EXPECT_EQ(world_.Speech.Texts(), std::vector<std::string>{"error " + std::to_string(c.code)}) << c.name;
     }
-    EXPECT_TRUE(questions_.empty());
+    EXPECT_TRUE(screens_.Empty());
     EXPECT_FALSE(Saved());
 }
 
@@ -136,7 +149,7 @@ TEST_F(StoreItemTest, EntriesDescribeThemselves) {
     items.push_back(std::make_unique<StoreItemSkillObjectSpawner>());
     items.push_back(std::make_unique<StoreItemSkillMagnetism>());
     items.push_back(std::make_unique<StoreItemSkillBallLeap>());
-    items.push_back(std::make_unique<StoreItemResetAchievementPoints>(MakeRefund()));
+    items.push_back(std::make_unique<StoreItemResetAchievementPoints>());
     items.push_back(std::make_unique<StoreItemMinObjectIncreaseUpgrade>());
     items.push_back(std::make_unique<StoreItemMineObject>());
     data_.PowerRecoveringLevel = 3;
@@ -197,7 +210,7 @@ TEST_F(StoreItemTest, LargePricesFollowTheChosenNotation) {
 }
 
 TEST_F(StoreItemTest, TheRefundAsksFirstAndOnlyYesRefunds) {
-    StoreItemResetAchievementPoints refund = MakeRefund();
+    StoreItemResetAchievementPoints refund;
     StoreItemLeaderAura leader;
     StoreItemTimeAura time;
     data_.AchievementPoints = 20;
@@ -212,19 +225,28 @@ TEST_F(StoreItemTest, TheRefundAsksFirstAndOnlyYesRefunds) {
     EXPECT_EQ(data_.LeaderAuraPointsSpent, 1);
     data_.Coins = 150;
     played_.clear();
-    world_.Speech.Clear();
     std::string before = SourceGenerationContext::Write(data_);
 
+    // No: the question closes and nothing changes.
     EXPECT_TRUE(refund.Buy());
-    ASSERT_EQ(questions_.size(), 1u);
-    EXPECT_EQ(questions_[0].Text, "really reset?");
-    EXPECT_EQ(questions_[0].Yes, "yes");
-    EXPECT_EQ(questions_[0].No, "no");
+    std::vector<std::string> texts;
+    auto box = Question(texts);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(texts, (std::vector<std::string>{"really reset?", "yes", "no"}));
+    EXPECT_EQ(box->CancelControl, box->Controls[2]);
     EXPECT_EQ(played_, std::vector<std::string>{"Menu/Enter.ogg"});
-    // Asking changes nothing: a no answer simply closes the question.
+    EXPECT_TRUE(box->ClickControl(box->Controls[2]));
+    EXPECT_TRUE(screens_.Empty());
     EXPECT_EQ(SourceGenerationContext::Write(data_), before);
 
-    questions_[0].OnYes();
+    // Yes: 100 coins, every point back, the skills stay bought.
+    EXPECT_TRUE(refund.Buy());
+    texts.clear();
+    box = Question(texts);
+    ASSERT_NE(box, nullptr);
+    world_.Speech.Clear();
+    EXPECT_TRUE(box->ClickControl(box->Controls[1]));
+    EXPECT_TRUE(screens_.Empty());
     EXPECT_EQ(data_.Coins, 50);
     EXPECT_EQ(data_.AchievementPoints, 33);
     EXPECT_EQ(data_.LeaderAuraLevel, 0);
@@ -232,10 +254,9 @@ TEST_F(StoreItemTest, TheRefundAsksFirstAndOnlyYesRefunds) {
     EXPECT_EQ(data_.BallLeap.Level, 1);
     EXPECT_TRUE(data_.BallLeap.Unlocked);
     EXPECT_EQ(data_.GetAchievementPointsSpent(), 0);
-    EXPECT_EQ(played_, (std::vector<std::string>{"Menu/Enter.ogg", "Menu/StoreBuy.ogg"}));
+    EXPECT_EQ(played_, (std::vector<std::string>{"Menu/Enter.ogg", "Menu/Enter.ogg", "Menu/StoreBuy.ogg"}));
     EXPECT_TRUE(world_.Speech.Texts().empty());
     EXPECT_EQ(SavedJson(), SourceGenerationContext::Write(data_));
-    EXPECT_THROW(StoreItemResetAchievementPoints(nullptr), std::invalid_argument);
 }
 
 TEST_F(StoreItemTest, AuraLevelsCostOneMorePointEach) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/forms/AudioFormTheme.h"
 #include "framework/menus/MenuScreen.h"
 #include "framework/menus/MenuScreenOptions.h"
 #include "framework/screens/ScreenStack.h"
@@ -82,6 +83,11 @@ TEST_F(GlobalsTest, SharedObjectsAreCreatedTogetherWithTheStoredPanMode) {
     EXPECT_EQ(&ShellLink::MenuSounds(), Globals::MenuSounds().get());
     EXPECT_EQ(&ShellLink::WorldSounds(), Globals::WorldSounds().get());
     EXPECT_EQ(ShellLink::StoreInfoMenuOptions(), Globals::StoreInfoMenuOptions());
+    // The theme and the game object are read at each use: the start-up sets them later.
+    EXPECT_THROW(ShellLink::FormTheme(), std::logic_error);
+    EXPECT_THROW(ShellLink::Screens(), std::logic_error);
+    Globals::FormTheme = std::make_shared<wembric::AudioFormTheme>();
+    EXPECT_EQ(ShellLink::FormTheme(), Globals::FormTheme);
     Globals::ResetForTests();
     EXPECT_THROW(ShellLink::MenuSounds(), std::logic_error);
 }
