@@ -1,9 +1,97 @@
 #include "shell/Game1.h"
 
+#include <algorithm>
+
+#include "VantorelSettings.h"
+#include "entities/notation/NumberNotation.h"
+#include "entities/themes/ThemePool.h"
+#include "framework/core/Exceptions.h"
+#include "framework/forms/AudioForm.h"
+#include "framework/input/GameWindow.h"
+#include "framework/keys/KeyMap.h"
+#include "framework/menus/MenuScreen.h"
+#include "framework/platform/Process.h"
+#include "framework/platform/WindowSystem.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/text/LanguagePack.h"
+#include "game/modes/GameMode.h"
+#include "game/storage/DataStorage.h"
+#include "shell/Globals.h"
+#include "shell/menus/LanguageSelectMenuClass.h"
+
 namespace vantorel {
 
-void Game1::Initialize() { FramesPerSecond = 120; }
+void Game1::Initialize() {
+    auto& system = wembric::platform::Sdl3();
+    if (!Title || Title->empty()) {
+        Title = "Vantorel debug";
+        system.SetWindowTitle(Window->Handle, Title->c_str());
+    }
+    FramesPerSecond = 120;
+    try {
+        InstanceLock = std::make_unique<wembric::GameInstance>(settings::InstanceName);
+    } catch (const wembric::GameInstanceIsAlreadyRunningException&) {
+        wembric::GameWindow::ShowMessageBox("Error", "Another game instance is already running");
+        wembric::platform::ExitProcess(0);
+    }
+    AutosaveTimer.Restart();
+    wembric::NumberNotation::AddDefaultNotations();
+    DataStorage::LoadKeyConfig();
+    DataStorage::LoadOptions();
+    wembric::MenuScreen::SetDefaultSoundManager(Globals::MenuSounds());
+    wembric::AudioForm::DefaultSoundManager = Globals::MenuSounds();
+    Window->QuitRequested.Subscribe([this](wembric::GameWindow*) { SaveOnClose(); });
+    Globals::MenuSounds()->SetVolume(DataStorage::Options->GameVolume);
+    Globals::InterfaceSounds()->SetVolume(DataStorage::Options->GameVolume);
+    SetupThemes();
+    Globals::FormTheme = wembric::ThemePool::GetTheme("default");
+    ShowFirstScreen();
+}
 
-void Game1::Update(float ms) { Screens.UpdateTop(ms); }
+void Game1::SetupThemes() {
+    wembric::ThemePool::Password = settings::ThemePassword;
+    wembric::ThemePool::FileExtension = ".wth";
+    wembric::ThemePool::DirectoryPath = "data/themes";
+    wembric::ThemePool::LoadThemes();
+}
+
+void Game1::ShowFirstScreen() {
+    const std::string& name = DataStorage::Options->LanguagePackName;
+    if (name.empty()) {
+        wembric::platform::Sdl3().DelayNS(uint64_t{FirstLanguageMenuDelayMs} * 1'000'000);
+        Screens.Push(std::make_shared<LanguageSelectMenuClass>(true));
+        return;
+    }
+    wembric::LanguagePack::LoadWithFallback(LanguageSelectMenuClass::PackPath(name));
+}
+
+void Game1::Update(float ms) {
+    wembric::KeyMap::UpdateModifierState();
+    Screens.UpdateTop(ms);
+    if (!DataStorage::GameData) return;
+    UpdateGameData(ms);
+}
+
+void Game1::UpdateGameData(float ms) {
+    GameDataStorage& data = *DataStorage::GameData;
+    data.Stats.TotalTime.Value += ms;
+    if (static_cast<int64_t>(InstanceCheckTimer.ElapsedMilliseconds) > InstanceCheckPeriodMs) {
+        InstanceCheckTimer.Restart();
+        if (InstanceLock) InstanceLock->Recheck();
+    }
+    if (AutosaveTimer.ElapsedMilliseconds() > AutosavePeriodMs) {
+        AutosaveTimer.Restart();
+        if (!GameMode::Current) {
+            // A failed background save goes unreported; the next one comes a period later.
+            DataStorage::TakeBackgroundSaveFailure();
+            DataStorage::SaveGameDataInBackground();
+        }
+    }
+    data.Coins = std::clamp(data.Coins, 0, MaximumCoins);
+}
+
+void Game1::SaveOnClose() {
+    if (DataStorage::GameData) DataStorage::SaveGameData();
+}
 
 }  // namespace vantorel

@@ -1,19 +1,62 @@
-// Game1: Vantorel's game object on the framework's Game.
+// Game1: Vantorel's game object on the framework's Game. Its one-time set-up takes the
+// single-instance lock, loads the key configuration, the options, the themes and the language, and
+// shows the first screen; its per-frame work updates the top screen and, once the game data is
+// loaded, counts the total time, renews the lock every 5 seconds, saves the game data in the
+// background every 5 minutes outside sessions and keeps the coins in range.
 #pragma once
 
+#include <memory>
+
 #include "framework/core/Game.h"
+#include "framework/core/GameInstance.h"
+#include "framework/core/Timers.h"
 
 namespace vantorel {
 
-class Game1 : public wembric::Game {
+// Holds the lock's renewal timer in a base listed before Game, so that the timer is made (and
+// registered with the frame-delta timers) before the window layer starts.
+struct Game1InstanceCheck {
+    // Frame time since the last renewal of the single-instance lock.
+    wembric::DeltaBasedTimer InstanceCheckTimer;
+};
+
+class Game1 : public Game1InstanceCheck, public wembric::Game {
 public:
+    // The lock's renewal period, in whole milliseconds of frame time.
+    static constexpr int InstanceCheckPeriodMs = 5000;
+    // The background save's period, in milliseconds of wall-clock time.
+    static constexpr int AutosavePeriodMs = 300000;
+    static constexpr int32_t MaximumCoins = 1000000000;
+    // The pause before the first-run language menu.
+    static constexpr int FirstLanguageMenuDelayMs = 800;
+
+    // The single-instance lock, taken by Initialize and held for the whole run.
+    static inline std::unique_ptr<wembric::GameInstance> InstanceLock;
+
+    // Wall-clock time since the last background save; started by Initialize.
+    wembric::DateBasedTimer AutosaveTimer;
+
+    // One-time set-up before the run loop. A second running instance ends the program with
+    // "Error" / "Another game instance is already running" and exit code 0.
     void Initialize() override;
+    // The frame's work: modifier keys, the top screen, then the per-frame work on the game data.
     void Update(float ms) override;
+    // Loads the audio-form themes of "data/themes" (".wth" files under the theme password).
+    void SetupThemes();
+    // The language menu while no language was chosen; otherwise loads the chosen language pack
+    // (with the English fallback for cultures other than "ru" and "en").
+    void ShowFirstScreen();
+    // The window's quit handler: saves the game data once it is loaded.
+    void SaveOnClose();
 
     // Sets the pan and volume steps of the world and object sound managers from the stored pan
     // mode and the session's ball view, then their maximum distance (1000) and slot-clean
     // frequency (2). Each setting raises its change event only when its value changes.
     static void ApplyPanMode(bool ballView);
+
+private:
+    // Steps 5 to 8 of the frame: total time, lock renewal, background save, coins.
+    void UpdateGameData(float ms);
 };
 
 }  // namespace vantorel

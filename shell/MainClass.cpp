@@ -1,24 +1,161 @@
 #include "shell/MainClass.h"
 
-#include <filesystem>
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "framework/core/Game.h"
 #include "framework/core/Utils.h"
+#include "framework/input/GameWindow.h"
 #include "framework/platform/Process.h"
+#include "framework/platform/WindowSystem.h"
+#include "framework/sound/Sound.h"
+#include "framework/speech/OrvatelSettings.h"
+#include "game/storage/AtomicFile.h"
+#include "game/storage/DataStorage.h"
+#include "shared/manifest/State.h"
 #include "shell/Game1.h"
+#include "shell/Globals.h"
+
+extern char** environ;
 
 namespace vantorel {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+// "Type: message" of one failure; a failure thrown with a nested cause is named by its own type.
+std::string DescribeOne(std::exception_ptr failure) {
+    static const std::string wrapper = "std::_Nested_exception<";
+    std::string text = wembric::Utils::Describe(failure);
+    std::size_t end = text.find(">: ");
+    if (text.rfind(wrapper, 0) != 0 || end == std::string::npos) return text;
+    return text.substr(wrapper.size(), end - wrapper.size()) + text.substr(end + 1);
+}
+
+}  // namespace
+
 int MainClass::Main(int, char**) {
     try {
-        std::filesystem::current_path(wembric::platform::ProgramFolder());
-        wembric::Game::AddNativeLibraryPath("lib/");
-        Game1 game;
-        game.Initialize();
-        game.Run();
+        fs::current_path(wembric::platform::ProgramFolder());
+        wembric::Utils::FatalErrorCallback = [](std::exception_ptr failure) { ExceptionIntoFile(failure); };
+        wembric::Game::AddNativeLibraryPath(LibraryFolder);
+        wembric::orvatel::OrvatelSettings::LibraryDirectory = LibraryFolder;
+        wembric::Sound::LoadOptions.BasePath = SoundsFolder;
+        wembric::Sound::LoadOptions.Encrypted = true;
+        wembric::Sound::FmodSystem();
+        RunGame();
     } catch (...) {
         wembric::Utils::RaiseUnhandled(std::current_exception());
     }
-    return 1;
+    wembric::platform::ExitProcess(1);
+}
+
+void MainClass::RunGame() {
+    // The game object lives until the process ends inside its run loop.
+    static std::unique_ptr<Game1> game;
+    game = std::make_unique<Game1>();
+    if (!LoadState(*game)) {
+        wembric::GameWindow::ShowMessageBox("Critical error",
+                                            "Files of the game are corrupted! Please redownload the game.");
+        wembric::platform::ExitProcess(0);
+    }
+    game->Initialize();
+    Globals::Game = game.get();
+    game->Run();
+}
+
+bool MainClass::LoadState(Game1& game) {
+    if (!fs::exists(StatePath)) return false;
+    try {
+        tarnovia::State state = tarnovia::State::Load(StatePath);
+        std::string versionText = state.game_version ? state.game_version->ToString() : "";
+        game.Title = "Vantorel v" + versionText;
+        if (game.Window && game.Window->Handle) {
+            wembric::platform::Sdl3().SetWindowTitle(game.Window->Handle, game.Title->c_str());
+        }
+        // A manifest without a version leaves the current version as it is, so that the player's
+        // own save is never refused for it.
+        if (auto version = Version::TryParse(versionText)) DataStorage::CurrentVersion = *version;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void MainClass::ExceptionIntoFile(std::exception_ptr failure) {
+    std::time_t now = std::time(nullptr);
+    std::tm localTime{};
+    localtime_r(&now, &localTime);
+    ExceptionIntoFile(failure, localTime);
+}
+
+void MainClass::ExceptionIntoFile(std::exception_ptr failure, const std::tm& localTime) {
+    fs::create_directories(ErrorLogFolder);
+    AtomicFile::WriteAllText(fs::path(ErrorLogFolder) / ErrorLogName(localTime), ErrorLogText(failure));
+}
+
+std::string MainClass::ErrorLogName(const std::tm& localTime) {
+    char name[64];
+    std::strftime(name, sizeof(name), "error %Y_%m_%d %H-%M-%S.log", &localTime);
+    return name;
+}
+
+std::string MainClass::ErrorLogText(std::exception_ptr failure) {
+    return "Operating system: " + OperatingSystemDescription() + "\r\n\r\n" + FailureText(failure);
+}
+
+std::string MainClass::FailureText(std::exception_ptr failure) {
+    std::string text = DescribeOne(failure);
+    int depth = 0;
+    while (failure) {
+        std::exception_ptr inner;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::nested_exception& nested) {
+            inner = nested.nested_ptr();
+        } catch (...) {
+        }
+        failure = inner;
+        if (failure) {
+            text += "\n ---> " + DescribeOne(failure);
+            ++depth;
+        }
+    }
+    for (int i = 0; i < depth; ++i) text += "\n   --- End of inner exception stack trace ---";
+    return text;
+}
+
+std::string MainClass::OperatingSystemDescription() {
+    utsname name{};
+    if (::uname(&name) != 0) return "Linux";
+    return std::string(name.sysname) + " " + name.release + " " + name.version;
+}
+
+bool MainClass::StartProgram(const fs::path& program) {
+    fs::permissions(program, fs::perms::owner_all, fs::perm_options::replace);
+    std::string path = program.string();
+    char* arguments[] = {path.data(), nullptr};
+    pid_t child = 0;
+    return ::posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments, environ) == 0;
+}
+
+void MainClass::RestartGame() {
+    if (Game1::InstanceLock) Game1::InstanceLock->Dispose();
+    // A background save in flight finishes first: the new process reads what it wrote.
+    DataStorage::WaitForPendingSaves();
+    if (!StartProgram(fs::current_path() / "." / ProgramName)) {
+        throw std::runtime_error("The program could not be started again");
+    }
+    std::fflush(nullptr);
+    ::_exit(0);
 }
 
 }  // namespace vantorel

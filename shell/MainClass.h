@@ -1,11 +1,53 @@
-// The program's start-up.
+// The program's start-up: the entry point, the install manifest check, the error log and the
+// restart. Every relative path of the program (data, userData, lib, tmp) is relative to the
+// program's own folder, which Main makes the current directory before anything else.
 #pragma once
+
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <string>
 
 namespace vantorel {
 
+class Game1;
+
 class MainClass {
 public:
-    static int Main(int argc, char** argv);
+    static constexpr const char* StatePath = "data/state.dat";
+    static constexpr const char* ErrorLogFolder = "userData/errorLogs";
+    static constexpr const char* SoundsFolder = "data/sounds/";
+    static constexpr const char* LibraryFolder = "lib/";
+    static constexpr const char* ProgramName = "Vantorel";
+
+    // The process entry: program folder, error-log writer, library folder, sound files, then the
+    // game. The program takes no arguments. Does not return: the run loop ends the process.
+    [[noreturn]] static int Main(int argc, char** argv);
+    // Builds the game object, checks the install manifest, initialises the game and runs its loop.
+    // A missing or damaged manifest ends the program with "Critical error" and exit code 0.
+    [[noreturn]] static void RunGame();
+    // Reads "data/state.dat": its game version becomes the window title ("Vantorel v1.2.3") and
+    // the version every save records. False when the file is missing or cannot be read.
+    static bool LoadState(Game1& game);
+    // The framework's fatal-error callback: writes "userData/errorLogs/error <local time>.log".
+    static void ExceptionIntoFile(std::exception_ptr failure);
+    // The same for a given local time (the file name carries it to the second).
+    static void ExceptionIntoFile(std::exception_ptr failure, const std::tm& localTime);
+    // Releases the single-instance lock, starts the program's executable again from the program
+    // folder and ends this process at once (no exit handlers, no save).
+    [[noreturn]] static void RestartGame();
+
+    // "error yyyy_MM_dd HH-mm-ss.log" for a local time.
+    static std::string ErrorLogName(const std::tm& localTime);
+    // "Operating system: <description>\r\n\r\n<the failure's full text>".
+    static std::string ErrorLogText(std::exception_ptr failure);
+    // The failure's type and message, then each nested cause after " ---> ".
+    static std::string FailureText(std::exception_ptr failure);
+    // The operating system as uname describes it: name, release and version.
+    static std::string OperatingSystemDescription();
+    // Makes the program file owner-only (rwx------) and starts it with no arguments; false when it
+    // could not be started.
+    static bool StartProgram(const std::filesystem::path& program);
 };
 
 }  // namespace vantorel

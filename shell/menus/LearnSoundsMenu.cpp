@@ -1,0 +1,63 @@
+#include "shell/menus/LearnSoundsMenu.h"
+
+#include "framework/screens/ScreenStack.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/text/LanguagePack.h"
+#include "shell/GameUtils.h"
+#include "shell/Globals.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr const char* CloseKey = "OptionsScreenCloseButton";
+
+// Plays a sound once on the menu sounds: centred, normal pitch and volume, from the start.
+void PlayMenuSound(const std::string& file) { Globals::MenuSounds()->Play(file, false, 0, 100, 100, 0); }
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& LearnSoundsMenu::SoundItems() {
+    static const std::vector<std::pair<std::string, std::string>> items = {
+        {"LearnSoundsForceFull", "Player/ForceFull.ogg"},
+        {"LearnSoundsPerfectHit", "Bonuses/Bonus1.ogg"},
+        {"LearnSoundsCeilBounce", "Bonuses/Bonus2.ogg"},
+        {"LearnSoundsObjectHit", "Bonuses/PowerupBeep.ogg"},
+        {"LearnSoundsObjectDestroy", "Objects/ObjectDestroy.ogg"},
+        {"LearnSoundsFineStanding", "Game/FineStanding.ogg"},
+        {"LearnSoundsFineSwinging", "Game/FineSwinging.ogg"},
+        {"LearnSoundsScoresUnderNeg500", "Game/ScoresUnder.ogg"},
+        {"LearnSoundsBatHitSuccess", "Game/BallHitSuccess.ogg"},
+    };
+    return items;
+}
+
+LearnSoundsMenu::LearnSoundsMenu() {
+    for (const auto& [key, sound] : SoundItems()) {
+        AddItem(key)->Clicked.Subscribe([file = sound](wembric::MenuItem*) { PlayMenuSound(file); });
+    }
+    closeItem_ = AddItem(CloseKey);
+    closeItem_->Clicked.Subscribe([this](wembric::MenuItem*) { close(); });
+    EscapeItem = closeItem_;
+    SetItemTexts();
+}
+
+std::string LearnSoundsMenu::Title() const { return GameUtils::GetTitleText("LearnSoundsTitle"); }
+
+void LearnSoundsMenu::OnActivated(bool pushed) {
+    SetItemTexts();
+    MenuScreen::OnActivated(pushed);
+}
+
+void LearnSoundsMenu::SetItemTexts() {
+    const auto& items = SoundItems();
+    for (std::size_t i = 0; i < items.size(); ++i) Items[i]->Text = wembric::LanguagePack::GetString(items[i].first);
+    closeItem_->Text = wembric::LanguagePack::GetString(CloseKey);
+}
+
+void LearnSoundsMenu::close() {
+    PlayMenuSound("Menu/Enter.ogg");
+    if (Stack) Stack->Pop();
+}
+
+}  // namespace vantorel
