@@ -14,3 +14,6 @@ set(VANTOREL_SOUND_PASSWORD_SECRET "ZnVuJS3fhyoN66Df2Lj5qOEh5VaOUYMh")
 set(VANTOREL_MANIFEST_INTEGRITY_CONSTANT "cy4fcwBWhVPoSzGpWUN9ystpAgw49rQcSQ47pyDZhyiNUrEQocF9SvcwIoDU")
 # Name of the single-instance lock.
 set(VANTOREL_INSTANCE_NAME "Vantorel")
+# Address of the makers' update web service (scheme and host, no trailing "/"); the updater only
+# ever speaks HTTPS to it.
+set(VANTOREL_UPDATE_ENDPOINT "https://updates.tarnovia.example")
