@@ -1,0 +1,374 @@
+#include "shared/updater/Updater.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+#include "shared/updater/PathHelper.h"
+#include "shared/updater/UpdateFiles.h"
+#include "shared/updater/UpdateJournal.h"
+
+namespace tarnovia {
+namespace {
+
+namespace fs = std::filesystem;
+
+// (temporary path, name in the game folder) of each verified download, in download order.
+using Downloads = std::vector<std::pair<std::string, std::string>>;
+
+// Held while the installed files or "tmp/update" change hands: by an update's preparation and
+// moves, and by DeleteTempDirectory, so the two never interleave.
+std::mutex& FilesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// One update at a time in the whole program: they share "tmp/update".
+std::atomic<bool> updateRunning{false};
+
+// A file descriptor closed when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path)
+        : descriptor_(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666)), path_(path) {
+        if (descriptor_ < 0) Fail("cannot create");
+    }
+    ~OpenFile() { ::close(descriptor_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    void WriteAll(const uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            ssize_t count = ::write(descriptor_, data, size);
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) Fail("cannot write");
+            data += count;
+            size -= static_cast<std::size_t>(count);
+        }
+    }
+    void Sync() {
+        if (::fsync(descriptor_) != 0) Fail("cannot sync");
+    }
+
+private:
+    [[noreturn]] void Fail(const char* what) const {
+        throw fs::filesystem_error(what, path_, std::error_code(errno, std::generic_category()));
+    }
+
+    int descriptor_;
+    std::string path_;
+};
+
+bool IsInside(const std::string& name, const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        if (name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0 && name[folder.size()] == '/') {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RequireList(const std::optional<std::vector<DiffItem>>& list, const char* which) {
+    if (!list) throw UpdateFailedException(std::string("The update gives no list of ") + which + " entries.");
+}
+
+void CloseQuietly(UpdatesSession& session) {
+    try {
+        session.Close();
+    } catch (...) {
+        // The failure that ended the update is the one to report.
+    }
+}
+
+// A download that replaces an installed file keeps that file's permissions (an executable stays
+// executable).
+void CarryOverPermissions(const Downloads& downloads) {
+    for (const auto& [temporary, name] : downloads) {
+        if (!PathHelper::FileExistsExact(name)) continue;
+        std::error_code error;
+        fs::file_status installed = fs::status(name, error);
+        if (!error) fs::permissions(temporary, installed.permissions() & fs::perms::mask, error);
+    }
+}
+
+// Creates the missing folders of `folder`, each written down so a rollback removes it again.
+void CreateFolders(const fs::path& folder, UpdateJournal& journal) {
+    fs::path prefix;
+    for (const fs::path& part : folder) {
+        prefix /= part;
+        if (PathHelper::DirectoryExistsExact(prefix)) continue;
+        if (!fs::create_directory(prefix)) {
+            throw UnsafeUpdatePathException("The update's folder is not a plain folder: " + prefix.string());
+        }
+        journal.CreatedFolder(prefix.string());
+    }
+}
+
+}  // namespace
+
+// [SECTION] Session
+
+void UpdatesSession::Close() {
+    if (closed_) return;
+    Service->DeleteSession(SessionId).Result();
+    closed_ = true;
+}
+
+// [SECTION] Core: the check and the update steps
+
+struct Updater::Core {
+    StateVersion CurrentVersion;
+    std::string StateFilePath;
+    State LocalState;
+    std::string GameName;
+    std::shared_ptr<const UpdatesService> Service;
+
+    mutable std::mutex ResultLock;
+    std::optional<UpdateCheckResult> LastCheckResult;
+
+    void StoreCheckResult(const UpdateCheckResult& result) {
+        std::lock_guard lock(ResultLock);
+        LastCheckResult = result;
+    }
+
+    UpdateCheckResult CheckForUpdates() {
+        try {
+            std::optional<SnapshotInfoResponse> snapshot = Service->GetSnapshot(GameName).Result();
+            UpdateCheckResult result = snapshot
+                ? UpdateCheckResult{IsLowerVersion(CurrentVersion, snapshot->game_version), snapshot->game_version}
+                : UpdateCheckResult{false, LocalState.game_version};
+            StoreCheckResult(result);
+            return result;
+        } catch (...) {
+            StoreCheckResult({false, StateVersion{0, 0, 0, StateVersion::Absent}});
+            throw;
+        }
+    }
+
+    void PerformUpdate(const DownloadCallback& callback) {
+        std::optional<CreateSessionResponse> response = Service->CreateSession(GameName, StateFilePath).Result();
+        if (!response) throw UpdateFailedException("The update service opened no update session.");
+        UpdatesSession session(*response, Service);
+        try {
+            ApplyDiff(session, callback);
+        } catch (const OperationCanceledException&) {
+            CloseQuietly(session);
+            DeleteTempDirectory();
+            throw;
+        } catch (...) {
+            CloseQuietly(session);
+            throw;
+        }
+        session.Close();
+    }
+
+    static void ApplyDiff(const UpdatesSession& session, const DownloadCallback& callback) {
+        const std::optional<Diff>& diff = session.Diff;
+        if (!diff || (!diff->Removed && !diff->Added && !diff->Changed)) {
+            throw UpdateFailedException("placeholder exception: nothing to remove, add or change");
+        }
+        DownloadState state(session.TotalDownloadBytes);
+        PrepareTempDirectory(session);
+        Downloads downloads;
+        std::set<std::string> chosen;
+        for (const std::vector<DiffItem>* list : {&*diff->Changed, &*diff->Added}) {
+            for (const DiffItem& item : *list) {
+                if (item.Type != DiffItemType::File) continue;
+                std::string temporary = std::string(UpdateFiles::UpdateFolder) + "/" + UpdateFiles::RandomName();
+                if (!chosen.insert(temporary).second) throw UpdateFailedException("A temporary name came up twice: " + temporary);
+                downloads.emplace_back(temporary, item.Name);
+                DownloadFile(session, item, temporary, callback, state);
+            }
+        }
+        std::lock_guard lock(FilesLock());
+        CarryOverPermissions(downloads);
+        std::optional<UpdateJournal> journal(std::in_place);
+        try {
+            MoveToTrash(session, *journal);
+            MoveIntoPlace(downloads, *journal);
+            journal->Complete();
+        } catch (...) {
+            journal.reset();
+            UpdateJournal::Restore();
+            throw;
+        }
+    }
+
+    static void PrepareTempDirectory(const UpdatesSession& session) {
+        {
+            std::lock_guard lock(FilesLock());
+            if (UpdateJournal::Pending() && !UpdateJournal::Restore()) {
+                throw UpdateFailedException("The files an earlier update replaced could not be put back; they are kept in " +
+                                            std::string(UpdateFiles::TrashFolder) + ".");
+            }
+        }
+        CheckPreconditions(session);
+        std::lock_guard lock(FilesLock());
+        fs::remove_all(UpdateFiles::UpdateFolder);
+        fs::create_directories(UpdateFiles::UpdateFolder);
+    }
+
+    static void CheckPreconditions(const UpdatesSession& session) {
+        const Diff& diff = *session.Diff;
+        RequireList(diff.Removed, "removed");
+        RequireList(diff.Added, "added");
+        RequireList(diff.Changed, "changed");
+        for (const std::vector<DiffItem>* list : {&*diff.Removed, &*diff.Changed, &*diff.Added}) {
+            for (const DiffItem& item : *list) UpdateFiles::CheckSafeName(item.Name);
+        }
+        for (const std::vector<DiffItem>* list : {&*diff.Removed, &*diff.Changed}) {
+            for (const DiffItem& item : *list) {
+                if (item.Type == DiffItemType::File) {
+                    if (!PathHelper::FileExistsExact(item.Name)) {
+                        throw FileNotFoundException("couldn't find file " + item.Name, item.Name);
+                    }
+                } else if (!PathHelper::DirectoryExistsExact(item.Name)) {
+                    throw DirectoryNotFoundException("couldn't find directory " + item.Name);
+                }
+            }
+        }
+        for (const DiffItem& item : *diff.Added) {
+            if (item.Type == DiffItemType::File) {
+                if (PathHelper::FileExistsExact(item.Name)) {
+                    throw UpdateFailedException("placeholder exception: found a file which shouldn't exist. " + item.Name);
+                }
+            } else if (PathHelper::DirectoryExistsExact(item.Name)) {
+                throw UpdateFailedException("Found a directory which shouldn't exist: " + item.Name);
+            }
+        }
+    }
+
+    static void DownloadFile(const UpdatesSession& session, const DiffItem& item, const std::string& temporary,
+                             const DownloadCallback& callback, DownloadState& state) {
+        std::shared_ptr<DownloadStream> stream = session.Service->DownloadFile(session.SessionId, item.Name).Result();
+        {
+            OpenFile file(temporary);
+            std::vector<uint8_t> buffer(ChunkBytes);
+            int64_t fileBytes = 0;
+            while (std::size_t count = stream->Read(buffer)) {
+                fileBytes += static_cast<int64_t>(count);
+                if (fileBytes > MaxFileBytes) throw UpdateFailedException("The download of " + item.Name + " is too large.");
+                if (state.TotalBytes() > 0 && state.DownloadedBytes() + static_cast<int64_t>(count) > state.TotalBytes()) {
+                    throw UpdateFailedException("The update service sent more bytes than it announced.");
+                }
+                file.WriteAll(buffer.data(), count);
+                state.AddDownloadedBytes(static_cast<int64_t>(count));
+                if (callback) callback(state);
+                if (state.AbortDownload) throw OperationCanceledException("Update aborted by downloadState.AbortDownload.");
+            }
+            file.Sync();
+        }
+        stream.reset();
+        if (!VerifyFile(temporary, DecodeHash(item.Hash))) {
+            throw UpdateFailedException("placeholder exception. File was not verified.");
+        }
+    }
+
+    // Moves the changed, then the removed entries into the trash. An entry inside a folder that
+    // went there already has gone with it.
+    static void MoveToTrash(const UpdatesSession& session, UpdateJournal& journal) {
+        const Diff& diff = *session.Diff;
+        if (diff.Changed->empty() && diff.Removed->empty()) return;
+        fs::create_directory(UpdateFiles::TrashFolder);
+        std::vector<std::string> trashedFolders;
+        for (const std::vector<DiffItem>* list : {&*diff.Changed, &*diff.Removed}) {
+            for (const DiffItem& item : *list) {
+                if (IsInside(item.Name, trashedFolders)) continue;
+                std::string trash = std::string(UpdateFiles::TrashFolder) + "/" + UpdateFiles::RandomName();
+                journal.Trashed(trash, item.Name);
+                UpdateFiles::MoveNoReplace(item.Name, trash);
+                if (item.Type != DiffItemType::File) trashedFolders.push_back(item.Name);
+            }
+        }
+    }
+
+    static void MoveIntoPlace(const Downloads& downloads, UpdateJournal& journal) {
+        for (const auto& [temporary, name] : downloads) {
+            fs::path folder = fs::path(name).parent_path();
+            if (!folder.empty() && !PathHelper::DirectoryExistsExact(folder)) CreateFolders(folder, journal);
+            UpdateFiles::MoveNoReplace(temporary, name);
+            journal.Placed(name);
+        }
+    }
+};
+
+// [SECTION] Updater
+
+Updater::Updater(StateVersion currentVersion, std::string stateFilePath, std::string gameName)
+    : core_(std::make_shared<Core>()) {
+    core_->CurrentVersion = currentVersion;
+    core_->LocalState = State::Load(stateFilePath);
+    core_->StateFilePath = std::move(stateFilePath);
+    core_->GameName = std::move(gameName);
+    core_->Service = std::make_shared<const UpdatesService>();
+}
+
+const StateVersion& Updater::CurrentVersion() const { return core_->CurrentVersion; }
+
+const std::string& Updater::StateFilePath() const { return core_->StateFilePath; }
+
+const State& Updater::LocalState() const { return core_->LocalState; }
+
+const std::string& Updater::GameName() const { return core_->GameName; }
+
+std::shared_ptr<const UpdatesService> Updater::Service() const { return core_->Service; }
+
+std::optional<UpdateCheckResult> Updater::LastCheckResult() const {
+    std::lock_guard lock(core_->ResultLock);
+    return core_->LastCheckResult;
+}
+
+Task<UpdateCheckResult> Updater::CheckForUpdates() {
+    return Task<UpdateCheckResult>::Run([core = core_] { return core->CheckForUpdates(); });
+}
+
+Task<void> Updater::ApplyUpdate(DownloadCallback callback) {
+    std::optional<UpdateCheckResult> last = LastCheckResult();
+    if (!last) throw InvalidOperationException("At least one update check needs to be made before you can call ApplyUpdate");
+    if (!last->UpdateAvailable) throw NoUpdateAvailableException();
+    if (updateRunning.exchange(true)) throw InvalidOperationException("An update is already running.");
+    try {
+        return Task<void>::Run([core = core_, callback = std::move(callback)] {
+            struct ClearRunning {
+                ~ClearRunning() { updateRunning = false; }
+            } clearRunning;
+            core->PerformUpdate(callback);
+        });
+    } catch (...) {
+        updateRunning = false;
+        throw;
+    }
+}
+
+bool Updater::DeleteTempDirectory() {
+    try {
+        std::lock_guard lock(FilesLock());
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(UpdateFiles::TempFolder, error))) return true;
+        if (UpdateJournal::Pending() && !UpdateJournal::Restore()) return false;
+        fs::remove_all(UpdateFiles::TempFolder, error);
+        return !error;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::vector<uint8_t> Updater::DecodeHash(std::string_view text) { return UpdateFiles::DecodeBase64(text); }
+
+bool Updater::VerifyFile(const fs::path& path, std::span<const uint8_t> expected) {
+    return UpdateFiles::HasMd5(path, expected);
+}
+
+bool Updater::IsLowerVersion(const std::optional<StateVersion>& version, const std::optional<StateVersion>& than) {
+    if (!than) return false;
+    if (!version) return true;
+    return std::tie(version->Major, version->Minor, version->Build, version->Revision) <
+           std::tie(than->Major, than->Minor, than->Build, than->Revision);
+}
+
+}  // namespace tarnovia

@@ -1,0 +1,256 @@
+// The update service client against a loopback server: the four requests with their addresses,
+// query values and bodies; failures from statuses, bad answers, refused connections and timeouts;
+// the one retry of a download answered with 429; downloads streamed to their end or broken off.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LoopbackHttpServer.h"
+#include "VantorelSettings.h"
+#include "shared/updater/UpdatesService.h"
+
+namespace tarnovia {
+namespace {
+
+namespace fs = std::filesystem;
+using Server = testing::LoopbackHttpServer;
+using Clock = std::chrono::steady_clock;
+
+std::string RandomBytes(std::size_t count) {
+    std::mt19937 random(7);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+std::string ReadAll(DownloadStream& stream) {
+    std::string content;
+    std::vector<uint8_t> buffer(65536);
+    while (std::size_t count = stream.Read(buffer)) content.append(reinterpret_cast<char*>(buffer.data()), count);
+    return content;
+}
+
+std::string FailureMessage(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no failure)";
+}
+
+class UpdatesServiceTest : public ::testing::Test {
+protected:
+    void TearDown() override { UpdatesService::ResetEndpointForTests(); }
+
+    // A server answering with the handler, and a client pointed at it.
+    UpdatesService Serve(Server::Handler handler, std::chrono::milliseconds timeout = UpdatesService::ClientConfigurator) {
+        server_ = std::make_unique<Server>(std::move(handler));
+        UpdatesService::UseLoopbackEndpointForTests(server_->Port(), timeout);
+        return UpdatesService();
+    }
+
+    std::vector<Server::Request> Requests() const { return server_->Requests(); }
+
+    std::unique_ptr<Server> server_;
+};
+
+TEST_F(UpdatesServiceTest, TheProductionClientSpeaksHttpsToTheConfiguredEndpoint) {
+    UpdatesService service;
+    EXPECT_EQ(service.BaseAddress(), std::string(vantorel::settings::UpdateEndpoint) + "/v1/updates");
+    EXPECT_EQ(service.BaseAddress().rfind("https://", 0), 0u);
+}
+
+TEST_F(UpdatesServiceTest, SnapshotAsksForThePackageByItsEncodedName) {
+    UpdatesService service = Serve([](const Server::Request&) { return Server::Response{.Body = R"({"Game_Version":"1.5.0"})"}; });
+    auto snapshot = service.GetSnapshot("Vantorel linux&x").Result();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->game_version->ToString(), "1.5.0");
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].Method, "GET");
+    EXPECT_EQ(Requests()[0].Target, "/v1/updates/snapshot/?game_name=Vantorel%20linux%26x");
+}
+
+TEST_F(UpdatesServiceTest, AnEmptyAnswerIsNoSnapshot) {
+    UpdatesService service = Serve([](const Server::Request&) { return Server::Response{}; });
+    EXPECT_FALSE(service.GetSnapshot("Vantorel-linux").Result());
+}
+
+TEST_F(UpdatesServiceTest, SessionSendsTheWholeManifestAndReadsTheDiff) {
+    fs::path manifest = fs::temp_directory_path() / ("updates-service-" + std::to_string(::getpid()) + ".dat");
+    std::string bytes = RandomBytes(3000);
+    std::ofstream(manifest, std::ios::binary) << bytes;
+    UpdatesService service = Serve([](const Server::Request&) {
+        return Server::Response{.Body = R"({"session_id":"s-9","total_download_bytes":"2048",)"
+                                        R"("diff":{"Removed":[],"Added":[{"Type":1,"Name":"a.txt","Hash":"AA"}]}})"};
+    });
+    auto session = service.CreateSession("Vantorel-linux", manifest).Result();
+    fs::remove(manifest);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->Session_Id, "s-9");
+    EXPECT_EQ(session->total_download_bytes, 2048);
+    EXPECT_EQ(session->Diff->Added->at(0).Name, "a.txt");
+    EXPECT_FALSE(session->Diff->Changed);
+    const Server::Request request = Requests().at(0);
+    EXPECT_EQ(request.Method, "POST");
+    EXPECT_EQ(request.Target, "/v1/updates/session/?game_name=Vantorel-linux");
+    EXPECT_EQ(request.Header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(request.Body, bytes);
+}
+
+TEST_F(UpdatesServiceTest, ClosingTheSessionSendsItsIdentifier) {
+    UpdatesService service = Serve([](const Server::Request&) { return Server::Response{.Body = "ignored"}; });
+    service.DeleteSession("a b").Result();
+    EXPECT_EQ(Requests().at(0).Method, "DELETE");
+    EXPECT_EQ(Requests().at(0).Target, "/v1/updates/session/?session_id=a%20b");
+}
+
+TEST_F(UpdatesServiceTest, DownloadStreamsTheWholeFileWithTheNameSentUnchanged) {
+    std::string content = RandomBytes(700 * 1024);
+    UpdatesService service = Serve([&content](const Server::Request&) { return Server::Response{.Body = content}; });
+    auto stream = service.DownloadFile("s-1", "data/sounds/Menu/Click.ogg").Result();
+    EXPECT_EQ(ReadAll(*stream), content);
+    EXPECT_EQ(Requests().at(0).Target, "/v1/updates/download-file/?session_id=s-1&file_path=data/sounds/Menu/Click.ogg");
+}
+
+TEST_F(UpdatesServiceTest, ReservedCharactersOfADownloadNameAreEncoded) {
+    UpdatesService service = Serve([](const Server::Request&) { return Server::Response{.Body = "x"}; });
+    service.DownloadFile("s&1", "a b/c#d+e%.txt").Result();
+    const Server::Request request = Requests().at(0);
+    EXPECT_EQ(request.Target, "/v1/updates/download-file/?session_id=s%261&file_path=a%20b/c%23d%2Be%25.txt");
+    EXPECT_EQ(request.Query.at("file_path"), "a b/c#d+e%.txt");
+}
+
+struct RestFailureCase {
+    int Status;
+    const char* Reason;
+    const char* Body;
+    const char* MessageStart;
+};
+
+TEST_F(UpdatesServiceTest, FailedRestRequestsNameTheStatusReasonAndError) {
+    const std::vector<RestFailureCase> cases = {
+        {404, "Not Found", "", "NotFound (Not Found). "},
+        {500, "Internal Server Error", "{}", "InternalServerError (Internal Server Error). "},
+        {429, "Too Many Requests", "", "TooManyRequests (Too Many Requests). "},
+        {299, "Odd", "{\"game_version\":", "299 (Odd). "},
+        {200, "OK", "{\"game_version\":\"one\"}", "OK (OK). "},
+    };
+    for (const RestFailureCase& entry : cases) {
+        SCOPED_TRACE(entry.Status);
+        UpdatesService service = Serve([&entry](const Server::Request&) {
+            return Server::Response{.Status = entry.Status, .Reason = entry.Reason, .Body = entry.Body};
+        });
+        std::string message = FailureMessage([&service] { service.GetSnapshot("Vantorel-linux").Result(); });
+        EXPECT_EQ(message.rfind(entry.MessageStart, 0), 0u) << message;
+        // A bad answer adds the reader's text; a plain status failure adds nothing.
+        EXPECT_EQ(message.size() > std::string(entry.MessageStart).size(), entry.Status / 100 == 2) << message;
+    }
+}
+
+TEST_F(UpdatesServiceTest, ARestRequestFailsAsRestRequestFailedException) {
+    UpdatesService service = Serve([](const Server::Request&) { return Server::Response{.Status = 503, .Reason = "Busy"}; });
+    try {
+        service.DeleteSession("s").Result();
+        FAIL() << "no failure";
+    } catch (const RestRequestFailedException& error) {
+        EXPECT_EQ(error.Status(), 503);
+        EXPECT_STREQ(error.what(), "ServiceUnavailable (Busy). ");
+    }
+}
+
+TEST_F(UpdatesServiceTest, AnAnswerLongerThanTheLimitFails) {
+    std::string huge(HttpRequest{}.MaxBodyBytes + 1, ' ');
+    UpdatesService service = Serve([&huge](const Server::Request&) { return Server::Response{.Body = huge}; });
+    std::string message = FailureMessage([&service] { service.GetSnapshot("Vantorel-linux").Result(); });
+    EXPECT_NE(message.find("longer than"), std::string::npos) << message;
+}
+
+TEST_F(UpdatesServiceTest, NoServerListeningFailsWithStatusZero) {
+    uint16_t port = 0;
+    {
+        Server closed([](const Server::Request&) { return Server::Response{}; });
+        port = closed.Port();
+    }
+    UpdatesService::UseLoopbackEndpointForTests(port);
+    UpdatesService service;
+    std::string message = FailureMessage([&service] { service.GetSnapshot("Vantorel-linux").Result(); });
+    EXPECT_EQ(message.rfind("0 (). ", 0), 0u) << message;
+    EXPECT_GT(message.size(), 6u);
+}
+
+TEST_F(UpdatesServiceTest, AServerThatNeverAnswersTimesOutAfterFiveSeconds) {
+    UpdatesService service = Serve([](const Server::Request&) { return Server::Response{.NeverAnswer = true}; });
+    Clock::time_point start = Clock::now();
+    auto task = service.GetSnapshot("Vantorel-linux");
+    ASSERT_TRUE(task.WaitFor(std::chrono::seconds(30)));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(4900));
+    std::string message = FailureMessage([&task] { task.Result(); });
+    EXPECT_EQ(message.rfind("0 (). ", 0), 0u) << message;
+    EXPECT_NE(message.find("timed out"), std::string::npos) << message;
+}
+
+TEST_F(UpdatesServiceTest, ADownloadWithoutHeadersInTimeFails) {
+    UpdatesService service =
+        Serve([](const Server::Request&) { return Server::Response{.NeverAnswer = true}; }, std::chrono::milliseconds(300));
+    EXPECT_THROW(service.DownloadFile("s", "a.txt").Result(), DownloadFailedException);
+}
+
+TEST_F(UpdatesServiceTest, ADownloadAnsweredWith429IsSentOnceMoreAfterTheAskedWait) {
+    int calls = 0;
+    UpdatesService service = Serve([&calls](const Server::Request&) {
+        if (calls++ == 0) return Server::Response{.Status = 429, .Reason = "Too Many Requests", .Headers = {{"X-Retry-After", " +250 "}}};
+        return Server::Response{.Body = "payload"};
+    });
+    Clock::time_point start = Clock::now();
+    auto stream = service.DownloadFile("s", "a.txt").Result();
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(ReadAll(*stream), "payload");
+    ASSERT_EQ(Requests().size(), 2u);
+    EXPECT_EQ(Requests()[0].Target, Requests()[1].Target);
+}
+
+struct DownloadFailureCase {
+    const char* Name;
+    std::vector<Server::Response> Answers;
+    const char* MessagePart;
+};
+
+TEST_F(UpdatesServiceTest, DownloadFailuresNameTheirCause) {
+    const Server::Response busy{.Status = 429, .Reason = "Too Many Requests", .Headers = {{"X-Retry-After", "10"}}};
+    const std::vector<DownloadFailureCase> cases = {
+        {"second 429", {busy, busy}, "TooManyRequests"},
+        {"429 without a wait", {{.Status = 429, .Reason = "Too Many Requests"}}, "without an X-Retry-After"},
+        {"negative wait", {{.Status = 429, .Headers = {{"X-Retry-After", "-5"}}}}, "negative"},
+        {"wait not a number", {{.Status = 429, .Headers = {{"X-Retry-After", "1.5"}}}}, "not a whole number"},
+        {"wait too long", {{.Status = 429, .Headers = {{"X-Retry-After", "600000"}}}}, "too long"},
+        {"not found", {{.Status = 404, .Reason = "Not Found"}}, "NotFound (Not Found)"},
+    };
+    for (const DownloadFailureCase& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        std::size_t call = 0;
+        UpdatesService service = Serve([&entry, &call](const Server::Request&) { return entry.Answers.at(call++); });
+        std::string message = FailureMessage([&service] { service.DownloadFile("s", "a.txt").Result(); });
+        EXPECT_NE(message.find(entry.MessagePart), std::string::npos) << message;
+        EXPECT_EQ(call, entry.Answers.size());
+    }
+}
+
+TEST_F(UpdatesServiceTest, ADownloadCutShortFailsWhileReading) {
+    std::string content = RandomBytes(300 * 1024);
+    UpdatesService service = Serve([&content](const Server::Request&) {
+        return Server::Response{.Body = content, .CutAfter = 100 * 1024};
+    });
+    auto stream = service.DownloadFile("s", "a.txt").Result();
+    EXPECT_THROW(ReadAll(*stream), DownloadFailedException);
+}
+
+}  // namespace
+}  // namespace tarnovia
