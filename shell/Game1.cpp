@@ -1,6 +1,7 @@
 #include "shell/Game1.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "VantorelSettings.h"
 #include "entities/notation/NumberNotation.h"
@@ -14,9 +15,9 @@
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/Globals.h"
 #include "game/modes/GameMode.h"
 #include "game/storage/DataStorage.h"
-#include "shell/Globals.h"
 #include "shell/menus/LanguageSelectMenuClass.h"
 
 namespace vantorel {
@@ -92,6 +93,12 @@ void Game1::UpdateGameData(float ms) {
 
 void Game1::SaveOnClose() {
     if (DataStorage::GameData) DataStorage::SaveGameData();
+}
+
+Game1& Game1::Instance() {
+    auto* game = dynamic_cast<Game1*>(Globals::Game);
+    if (!game) throw std::logic_error("The game object is not set");
+    return *game;
 }
 
 }  // namespace vantorel

@@ -49,10 +49,9 @@ public:
     // The window's quit handler: saves the game data once it is loaded.
     void SaveOnClose();
 
-    // Sets the pan and volume steps of the world and object sound managers from the stored pan
-    // mode and the session's ball view, then their maximum distance (1000) and slot-clean
-    // frequency (2). Each setting raises its change event only when its value changes.
-    static void ApplyPanMode(bool ballView);
+    // The game object the start-up made (Globals::Game); std::logic_error before it is set or when
+    // it is not a Game1.
+    static Game1& Instance();
 
 private:
     // Steps 5 to 8 of the frame: total time, lock renewal, background save, coins.

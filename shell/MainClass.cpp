@@ -17,11 +17,11 @@
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/Sound.h"
 #include "framework/speech/OrvatelSettings.h"
+#include "game/common/Globals.h"
 #include "game/storage/AtomicFile.h"
 #include "game/storage/DataStorage.h"
 #include "shared/manifest/State.h"
 #include "shell/Game1.h"
-#include "shell/Globals.h"
 
 extern char** environ;
 

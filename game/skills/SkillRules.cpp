@@ -6,7 +6,6 @@
 #include "framework/text/LanguagePack.h"
 #include "game/skills/StoreItemInfoMenuClass.h"
 #include "game/stats/RuleSupport.h"
-#include "game/stats/ShellLink.h"
 #include "game/storage/GameDataStorage.h"
 #include "game/store/StoreItem.h"
 
@@ -107,7 +106,7 @@ bool SkillRules::Upgrade(Skill& skill) {
     data.AchievementPoints -= price;
     skill.AchievementPointsSpent = RuleSupport::SaturatingAdd(skill.AchievementPointsSpent, price);
     skill.Level += 1;
-    ShellLink::PlayMenuSound("Menu/SkillUpgrade.ogg");
+    RuleSupport::PlayMenuSound("Menu/SkillUpgrade.ogg");
     wembric::Speech::Speak(BuyButtonText(skill));
     return true;
 }

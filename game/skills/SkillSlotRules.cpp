@@ -6,7 +6,6 @@
 #include "framework/text/LanguagePack.h"
 #include "game/skills/SkillRules.h"
 #include "game/stats/RuleSupport.h"
-#include "game/stats/ShellLink.h"
 #include "game/storage/GameDataStorage.h"
 
 namespace vantorel {
@@ -16,11 +15,11 @@ using wembric::LanguagePack;
 SkillSlot* SkillSlotRules::Select(SkillSlot& slot) {
     if (slot.SkillName == Skill::Names::None) return nullptr;
     if (slot.Charging) {
-        ShellLink::PlayWorldSound("Skills/ActivateCoolDown.ogg");
+        RuleSupport::PlayWorldSound("Skills/ActivateCoolDown.ogg");
         wembric::Speech::Speak(LanguagePack::GetString("SkillSlotRecharging", std::to_string(slot.ChargeTime)));
         return nullptr;
     }
-    ShellLink::PlayWorldSound("Skills/Activate.ogg");
+    RuleSupport::PlayWorldSound("Skills/Activate.ogg");
     wembric::Speech::Speak(LanguagePack::GetString("SkillSlotSelected", SkillRules::ShortName(slot.SkillName)));
     return &slot;
 }
@@ -41,7 +40,7 @@ void SkillSlotRules::Recharge(SkillSlot& slot) {
     if (slot.ChargeTime > 0) slot.ChargeTime -= 1;
     if (slot.Charging && slot.ChargeTime == 0) {
         slot.Charging = false;
-        ShellLink::PlayWorldSound("Skills/Recharged.ogg");
+        RuleSupport::PlayWorldSound("Skills/Recharged.ogg");
     }
 }
 

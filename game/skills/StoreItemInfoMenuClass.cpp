@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "framework/screens/ScreenStack.h"
-#include "game/stats/ShellLink.h"
+#include "game/common/GameUtils.h"
+#include "game/common/Globals.h"
 
 namespace vantorel {
 
@@ -25,7 +26,7 @@ std::vector<std::string> NonEmptyLines(std::string_view text) {
 }  // namespace
 
 StoreItemInfoMenuClass::StoreItemInfoMenuClass(const std::string& text) {
-    Options = ShellLink::StoreInfoMenuOptions();
+    Options = Globals::StoreInfoMenuOptions();
     std::vector<std::string> lines = NonEmptyLines(text);
     if (lines.empty()) lines.emplace_back();
     for (std::string& line : lines) {
@@ -34,7 +35,7 @@ StoreItemInfoMenuClass::StoreItemInfoMenuClass(const std::string& text) {
     EscapeItem = Items.back();
 }
 
-std::string StoreItemInfoMenuClass::Title() const { return ShellLink::TitleText("StoreInfoTitle"); }
+std::string StoreItemInfoMenuClass::Title() const { return GameUtils::GetTitleText("StoreInfoTitle"); }
 
 void StoreItemInfoMenuClass::onClose() {
     if (Stack && Stack->Top().get() == this) Stack->Pop();

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "framework/sound/SoundManager.h"
+#include "game/common/Globals.h"
 #include "game/storage/DataStorage.h"
 
 namespace vantorel {
@@ -20,5 +22,9 @@ int32_t RuleSupport::SaturatingAdd(int32_t a, int64_t b) {
     int64_t sum = static_cast<int64_t>(a) + std::clamp(b, 2 * lowest, 2 * highest);
     return static_cast<int32_t>(std::clamp(sum, lowest, highest));
 }
+
+void RuleSupport::PlayMenuSound(const std::string& file) { Globals::MenuSounds()->Play(file, false, 0, 100, 100, 0); }
+
+void RuleSupport::PlayWorldSound(const std::string& file) { Globals::WorldSounds()->Play(file, false, 0, 100, 100, 0); }
 
 }  // namespace vantorel

@@ -1,8 +1,10 @@
-// Small helpers the statistics, skills and store share: the player's current game data and
-// additions to stored counters that a hand-edited save could push past the int range.
+// Small helpers the statistics, skills and store share: the player's current game data,
+// additions to stored counters that a hand-edited save could push past the int range, and the
+// one-off cues they play on the shared sound managers.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vantorel {
 
@@ -14,6 +16,10 @@ public:
     static GameDataStorage& CurrentGameData();
     // a + b capped at the int range.
     static int32_t SaturatingAdd(int32_t a, int64_t b);
+    // Plays a file once on Globals::MenuSounds: centred, normal pitch and volume, from the start.
+    static void PlayMenuSound(const std::string& file);
+    // The same on Globals::WorldSounds (not positional).
+    static void PlayWorldSound(const std::string& file);
 };
 
 }  // namespace vantorel

@@ -10,8 +10,8 @@
 #include "framework/forms/NumberText.h"
 #include "framework/speech/Speech.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/GameUtils.h"
 #include "game/stats/RuleSupport.h"
-#include "game/stats/ShellLink.h"
 #include "game/storage/GameDataStorage.h"
 
 namespace vantorel {
@@ -81,26 +81,26 @@ int32_t StatItemRules::RewardPoints(double rewardLevel) {
 std::string StatItemRules::GetRewardText(const StatItem& item) {
     if (RewardIsAvailable(item)) return LanguagePack::GetString("StatRewardAvailable", LevelText(item.RewardLevel));
     double missing = RewardRequirement(item) - item.Value;
-    std::string amount = LadderOf(item).TellsTime ? ShellLink::TimeText(missing) : NumberText(std::ceil(missing));
+    std::string amount = LadderOf(item).TellsTime ? GameUtils::GetTimeText(missing) : NumberText(std::ceil(missing));
     return LanguagePack::GetString("StatRewardRequirements", amount, LevelText(item.RewardLevel));
 }
 
 std::string StatItemRules::ToString(const StatItem& item) {
     const Ladder& ladder = LadderOf(item);
-    std::string value = ladder.TellsTime ? ShellLink::TimeText(item.Value) : NumberText(item.Value);
+    std::string value = ladder.TellsTime ? GameUtils::GetTimeText(item.Value) : NumberText(item.Value);
     return LanguagePack::GetString(ladder.LineKey, value, GetRewardText(item));
 }
 
 bool StatItemRules::ClaimReward(StatItem& item) {
     if (!RewardIsAvailable(item)) {
-        ShellLink::PlayMenuSound("Menu/Error.ogg");
+        RuleSupport::PlayMenuSound("Menu/Error.ogg");
         wembric::Speech::Speak(LanguagePack::GetString("StatRewardError"));
         return false;
     }
     GameDataStorage& data = RuleSupport::CurrentGameData();
     data.AchievementPoints = RuleSupport::SaturatingAdd(data.AchievementPoints, RewardPoints(item.RewardLevel));
     item.RewardLevel += 1;
-    ShellLink::PlayMenuSound("Menu/StatReward.ogg");
+    RuleSupport::PlayMenuSound("Menu/StatReward.ogg");
     wembric::Speech::Speak(GetRewardText(item));
     return true;
 }

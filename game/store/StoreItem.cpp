@@ -5,7 +5,7 @@
 #include "framework/speech/Speech.h"
 #include "framework/text/LanguagePack.h"
 #include "game/skills/StoreItemInfoMenuClass.h"
-#include "game/stats/ShellLink.h"
+#include "game/stats/RuleSupport.h"
 #include "game/storage/DataStorage.h"
 
 namespace vantorel {
@@ -17,12 +17,12 @@ std::shared_ptr<StoreItemInfoMenuClass> StoreItem::CreateInfoMenu() const {
 }
 
 void StoreItem::ReportBuyError(int32_t code) {
-    ShellLink::PlayMenuSound("Menu/Error.ogg");
+    RuleSupport::PlayMenuSound("Menu/Error.ogg");
     wembric::Speech::Speak(wembric::LanguagePack::GetString("StoreBuyError" + std::to_string(code)));
 }
 
 void StoreItem::ConfirmPurchase(const std::string& sound) const {
-    ShellLink::PlayMenuSound(sound);
+    RuleSupport::PlayMenuSound(sound);
     DataStorage::SaveGameData();
     wembric::Speech::Speak(BuyButtonText());
 }

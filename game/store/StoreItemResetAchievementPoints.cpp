@@ -1,10 +1,13 @@
 #include "game/store/StoreItemResetAchievementPoints.h"
 
+#include <stdexcept>
+
 #include "entities/dialogs/MessageBox.h"
+#include "framework/core/Game.h"
 #include "framework/screens/ScreenStack.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/Globals.h"
 #include "game/stats/RuleSupport.h"
-#include "game/stats/ShellLink.h"
 #include "game/storage/DataStorage.h"
 
 namespace vantorel {
@@ -32,11 +35,12 @@ bool StoreItemResetAchievementPoints::Buy() {
         ReportBuyError(refusal);
         return false;
     }
-    std::shared_ptr<wembric::AudioFormTheme> theme = ShellLink::FormTheme();
-    wembric::ScreenStack& screens = ShellLink::Screens();
-    ShellLink::PlayMenuSound("Menu/Enter.ogg");
-    screens.Push(std::make_shared<MessageBox>(
-        theme, LanguagePack::GetString("StoreItemResetAchievementPointsQuestion"),
+    // The question needs the start-up's theme and game object.
+    if (!Globals::FormTheme) throw std::logic_error("The form theme is not loaded");
+    if (!Globals::Game) throw std::logic_error("The game object is not set");
+    RuleSupport::PlayMenuSound("Menu/Enter.ogg");
+    Globals::Game->Screens.Push(std::make_shared<MessageBox>(
+        Globals::FormTheme, LanguagePack::GetString("StoreItemResetAchievementPointsQuestion"),
         MessageBox::Button{LanguagePack::GetString("YesOrNoScreenNo"), nullptr},
         std::vector<MessageBox::Button>{{LanguagePack::GetString("YesOrNoScreenYes"), &performReset}}));
     return true;
@@ -46,7 +50,7 @@ void StoreItemResetAchievementPoints::performReset() {
     GameDataStorage& data = RuleSupport::CurrentGameData();
     data.Coins -= Price;
     data.ResetAchievementPoints();
-    ShellLink::PlayMenuSound("Menu/StoreBuy.ogg");
+    RuleSupport::PlayMenuSound("Menu/StoreBuy.ogg");
     DataStorage::SaveGameData();
 }
 

@@ -5,9 +5,9 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundManagerSlot.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/GameUtils.h"
+#include "game/common/Globals.h"
 #include "game/storage/DataStorage.h"
-#include "shell/GameUtils.h"
-#include "shell/Globals.h"
 
 namespace vantorel {
 

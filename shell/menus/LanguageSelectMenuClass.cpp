@@ -2,9 +2,9 @@
 
 #include "framework/screens/ScreenStack.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/Globals.h"
 #include "game/storage/DataStorage.h"
 #include "shell/Game1.h"
-#include "shell/Globals.h"
 
 namespace vantorel {
 
@@ -37,7 +37,7 @@ void LanguageSelectMenuClass::onClicked(wembric::MenuItem* item) {
     DataStorage::Options->LanguagePackName = name;
     wembric::LanguagePack::LoadWithFallback(PackPath(name));
     close();
-    if (FirstRun) Globals::Game->ShowFirstScreen();
+    if (FirstRun) Game1::Instance().ShowFirstScreen();
     DataStorage::SaveOptions();
 }
 

@@ -3,8 +3,8 @@
 #include "framework/screens/ScreenStack.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/LanguagePack.h"
-#include "shell/GameUtils.h"
-#include "shell/Globals.h"
+#include "game/common/GameUtils.h"
+#include "game/common/Globals.h"
 
 namespace vantorel {
 

@@ -1,8 +1,8 @@
 // A program folder for the tests of the statistics, skills and store: the current directory is a
 // fresh temporary folder holding silent sound files under every name the rules play and a
-// language pack whose texts show their arguments; sound plays on an offline engine, speech is
-// recorded and a new game data record is loaded. Header-only, so both the game and the shell
-// tests can use it.
+// language pack whose texts show their arguments; sound plays on an offline engine through fresh
+// shared objects (Globals), speech is recorded and a new game data record is loaded. Header-only,
+// so both the game and the shell tests can use it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/speech/RecordingScreenReader.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/Globals.h"
 #include "game/storage/DataStorage.h"
 
 namespace vantorel::testing {
@@ -41,9 +42,11 @@ public:
         wembric::LanguagePack::Load("pack.lng");
         DataStorage::ResetForTests();
         DataStorage::GameData = std::make_unique<GameDataStorage>();
+        Globals::ResetForTests();
     }
 
     ~RulesTestWorld() {
+        Globals::ResetForTests();
         DataStorage::ResetForTests();
         wembric::LanguagePack::Reset();
         wembric::NumberNotation::Reset();

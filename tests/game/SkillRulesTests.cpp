@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/menus/MenuScreenOptions.h"
+#include "game/common/Globals.h"
 #include "game/skills/SkillSlotRules.h"
 #include "game/skills/StoreItemInfoMenuClass.h"
-#include "game/stats/ShellLink.h"
 #include "tests/game/RulesTestWorld.h"
 
 namespace vantorel {
@@ -16,22 +15,14 @@ using Names = Skill::Names;
 class SkillRulesTest : public ::testing::Test {
 protected:
     testing::RulesTestWorld world_;
-    std::shared_ptr<wembric::SoundManager> menuSounds_ = std::make_shared<wembric::SoundManager>(100, wembric::Sound::PanMode::Normal);
-    std::shared_ptr<wembric::SoundManager> worldSounds_ = std::make_shared<wembric::SoundManager>(300, wembric::Sound::PanMode::Normal);
     std::vector<std::string> menuPlayed_;
     std::vector<std::string> worldPlayed_;
     GameDataStorage& data_ = world_.Data();
 
     void SetUp() override {
-        testing::RulesTestWorld::Watch(*menuSounds_, menuPlayed_);
-        testing::RulesTestWorld::Watch(*worldSounds_, worldPlayed_);
-        ShellLink::Objects link;
-        link.MenuSounds = menuSounds_;
-        link.WorldSounds = worldSounds_;
-        link.StoreInfoMenuOptions = std::make_shared<wembric::MenuScreenOptions>();
-        ShellLink::Set(link);
+        testing::RulesTestWorld::Watch(*Globals::MenuSounds(), menuPlayed_);
+        testing::RulesTestWorld::Watch(*Globals::WorldSounds(), worldPlayed_);
     }
-    void TearDown() override { ShellLink::Clear(); }
 
     SkillSlot& SlotWith(Names name) {
         SkillSlot& slot = data_.SkillSlots[2];

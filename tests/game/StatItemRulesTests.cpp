@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "framework/menus/MenuScreenOptions.h"
-#include "game/stats/ShellLink.h"
+#include "game/common/Globals.h"
 #include "tests/game/RulesTestWorld.h"
 
 namespace vantorel {
@@ -14,17 +13,10 @@ namespace {
 class StatItemRulesTest : public ::testing::Test {
 protected:
     testing::RulesTestWorld world_;
-    std::shared_ptr<wembric::SoundManager> menuSounds_ = std::make_shared<wembric::SoundManager>(100, wembric::Sound::PanMode::Normal);
     std::vector<std::string> played_;
     StatisticsStorage& stats_ = world_.Data().Stats;
 
-    void SetUp() override {
-        testing::RulesTestWorld::Watch(*menuSounds_, played_);
-        ShellLink::Objects link;
-        link.MenuSounds = menuSounds_;
-        ShellLink::Set(link);
-    }
-    void TearDown() override { ShellLink::Clear(); }
+    void SetUp() override { testing::RulesTestWorld::Watch(*Globals::MenuSounds(), played_); }
 };
 
 TEST_F(StatItemRulesTest, EachStatisticHasItsOwnLadder) {

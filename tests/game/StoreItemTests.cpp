@@ -6,15 +6,16 @@
 #include <functional>
 #include <iterator>
 
+#include "FakeWindowSystem.h"
 #include "VantorelSettings.h"
 #include "entities/dialogs/MessageBox.h"
+#include "framework/core/Game.h"
 #include "framework/crypto/EncryptionProvider.h"
 #include "framework/forms/AudioForm.h"
 #include "framework/forms/AudioFormTheme.h"
-#include "framework/menus/MenuScreenOptions.h"
 #include "framework/screens/ScreenStack.h"
+#include "game/common/Globals.h"
 #include "game/skills/StoreItemInfoMenuClass.h"
-#include "game/stats/ShellLink.h"
 #include "game/storage/SourceGenerationContext.h"
 #include "game/store/StoreItemAura.h"
 #include "game/store/StoreItemResetAchievementPoints.h"
@@ -25,30 +26,32 @@
 namespace vantorel {
 namespace {
 
+// A game object on the fake window layer, for its screen stack.
+class StackOnlyGame : public wembric::Game {
+public:
+    void Initialize() override {}
+    void Update(float) override {}
+};
+
 class StoreItemTest : public ::testing::Test {
 protected:
     testing::RulesTestWorld world_;
-    std::shared_ptr<wembric::SoundManager> menuSounds_ = std::make_shared<wembric::SoundManager>(100, wembric::Sound::PanMode::Normal);
     std::vector<std::string> played_;
     GameDataStorage& data_ = world_.Data();
+    wembric::testing::FakeWindowSystemScope windows_;
+    StackOnlyGame game_;
     // The game's screen stack, where the refund asks its question.
-    wembric::ScreenStack screens_;
+    wembric::ScreenStack& screens_ = game_.Screens;
 
     void SetUp() override {
-        testing::RulesTestWorld::Watch(*menuSounds_, played_);
-        wembric::AudioForm::DefaultSoundManager = menuSounds_;
-        auto theme = std::make_shared<wembric::AudioFormTheme>();
-        ShellLink::Objects link;
-        link.MenuSounds = menuSounds_;
-        link.StoreInfoMenuOptions = std::make_shared<wembric::MenuScreenOptions>();
-        link.FormTheme = [theme] { return theme; };
-        link.Screens = [this] { return &screens_; };
-        ShellLink::Set(link);
+        testing::RulesTestWorld::Watch(*Globals::MenuSounds(), played_);
+        wembric::AudioForm::DefaultSoundManager = Globals::MenuSounds();
+        Globals::FormTheme = std::make_shared<wembric::AudioFormTheme>();
+        Globals::Game = &game_;
     }
     void TearDown() override {
         screens_.Screens.clear();
         wembric::AudioForm::DefaultSoundManager = nullptr;
-        ShellLink::Clear();
     }
 
     // The texts of the question on top of the stack: message, yes, no.
@@ -257,6 +260,20 @@ TEST_F(StoreItemTest, TheRefundAsksFirstAndOnlyYesRefunds) {
     EXPECT_EQ(played_, (std::vector<std::string>{"Menu/Enter.ogg", "Menu/Enter.ogg", "Menu/StoreBuy.ogg"}));
     EXPECT_TRUE(world_.Speech.Texts().empty());
     EXPECT_EQ(SavedJson(), SourceGenerationContext::Write(data_));
+}
+
+TEST_F(StoreItemTest, TheRefundQuestionNeedsTheThemeAndTheGameObject) {
+    StoreItemResetAchievementPoints refund;
+    data_.BallLeap.AchievementPointsSpent = 5;
+    data_.Coins = 100;
+    std::shared_ptr<wembric::AudioFormTheme> theme = Globals::FormTheme;
+    Globals::FormTheme = nullptr;
+    EXPECT_THROW(refund.Buy(), std::logic_error);
+    Globals::FormTheme = theme;
+    Globals::Game = nullptr;
+    EXPECT_THROW(refund.Buy(), std::logic_error);
+    EXPECT_TRUE(played_.empty());
+    EXPECT_TRUE(screens_.Empty());
 }
 
 TEST_F(StoreItemTest, AuraLevelsCostOneMorePointEach) {

@@ -13,9 +13,9 @@
 #include "framework/menus/MenuScreen.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/Globals.h"
 #include "game/modes/GameMode.h"
 #include "game/storage/DataStorage.h"
-#include "shell/Globals.h"
 #include "shell/menus/LanguageSelectMenuClass.h"
 
 namespace vantorel::testing {

@@ -20,9 +20,9 @@
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/Globals.h"
 #include "game/modes/GameMode.h"
 #include "game/storage/DataStorage.h"
-#include "shell/Globals.h"
 
 namespace vantorel::testing {
 

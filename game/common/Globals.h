@@ -1,25 +1,23 @@
 // The objects the game's menus, forms, sessions and start-up share for the whole run: four sound
 // managers with different jobs, the music player, the options of the game's menus, the theme of
-// its forms and dialogs, and the game object.
+// its forms and dialogs, and the game object; and the stereo set-up of the two positional managers.
 //
 // The managers, the music and the menu options are created together on first use, which comes in
 // the game's initialisation after the options are loaded, so that the world and object managers
-// take the stored pan mode. Creating them also links the game library's rules to them
-// (ShellLink). FormTheme and Game are set by the start-up. Main thread only.
+// take the stored pan mode. FormTheme and Game are set by the start-up. Main thread only.
 #pragma once
 
 #include <memory>
 
 namespace wembric {
 class AudioFormTheme;
+class Game;
 class Sound;
 class SoundManager;
 struct MenuScreenOptions;
 }  // namespace wembric
 
 namespace vantorel {
-
-class Game1;
 
 class Globals {
 public:
@@ -44,9 +42,14 @@ public:
     // The theme of every form and dialog; null until the game's initialisation sets it.
     static inline std::shared_ptr<wembric::AudioFormTheme> FormTheme;
     // The game object; null until the start-up sets it after its initialisation.
-    static inline Game1* Game = nullptr;
+    static inline wembric::Game* Game = nullptr;
 
-    // Tests: drops every shared object (the next use creates new ones) and the link to them.
+    // Sets the pan and volume steps of the world and object sound managers from the stored pan
+    // mode and the session's ball view, then their maximum distance (1000) and slot-clean
+    // frequency (2). Each setting raises its change event only when its value changes.
+    static void ApplyPanMode(bool ballView);
+
+    // Tests: drops every shared object (the next use creates new ones), the theme and the game.
     static void ResetForTests();
 };
 

@@ -1,13 +1,10 @@
-#include "shell/Globals.h"
+#include "game/common/Globals.h"
 
 #include "framework/forms/AudioFormTheme.h"
 #include "framework/menus/MenuScreenOptions.h"
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
-#include "game/stats/ShellLink.h"
 #include "game/storage/DataStorage.h"
-#include "shell/Game1.h"
-#include "shell/GameUtils.h"
 
 namespace vantorel {
 
@@ -68,13 +65,26 @@ std::unique_ptr<SharedObjects> CreateObjects() {
 
 const SharedObjects& Objects() {
     auto& objects = Holder();
-    if (!objects) {
-        objects = CreateObjects();
-        ShellLink::Set({objects->MenuSounds, objects->WorldSounds, objects->StoreInfoMenuOptions,
-                        &GameUtils::GetTimeText, &GameUtils::GetTitleText, [] { return Globals::FormTheme; },
-                        []() -> wembric::ScreenStack* { return Globals::Game ? &Globals::Game->Screens : nullptr; }});
-    }
+    if (!objects) objects = CreateObjects();
     return *objects;
+}
+
+struct PanSteps {
+    float WorldPan;
+    float WorldVolume;
+    float ObjectPan;
+    float ObjectVolume;
+};
+
+// The steps of a pan mode with the ball view off and on; null for a mode that has none.
+const PanSteps* StepsFor(Sound::PanMode mode, bool ballView) {
+    static const PanSteps normal[] = {{9.5f, 2, 9.5f, 3}, {12, 8, 12, 8}};
+    static const PanSteps custom[] = {{5.2f, 2, 5.2f, 3}, {8, 5, 8, 5}};
+    switch (mode) {
+        case Sound::PanMode::Normal: return &normal[ballView ? 1 : 0];
+        case Sound::PanMode::CustomFormula: return &custom[ballView ? 1 : 0];
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -95,8 +105,22 @@ const std::shared_ptr<MenuScreenOptions>& Globals::StoreInfoMenuOptions() { retu
 
 const std::shared_ptr<MenuScreenOptions>& Globals::ResultMenuOptions() { return Objects().ResultMenuOptions; }
 
+void Globals::ApplyPanMode(bool ballView) {
+    SoundManager& world = *WorldSounds();
+    SoundManager& objects = *ObjectSounds();
+    if (const PanSteps* steps = StepsFor(StoredPanMode(), ballView)) {
+        world.SetPanStep(steps->WorldPan);
+        world.SetVolumeStep(steps->WorldVolume);
+        objects.SetPanStep(steps->ObjectPan);
+        objects.SetVolumeStep(steps->ObjectVolume);
+    }
+    world.SetMaxDistance(1000);
+    world.SetSlotCleanFreaquency(2);
+    objects.SetMaxDistance(1000);
+    objects.SetSlotCleanFreaquency(2);
+}
+
 void Globals::ResetForTests() {
-    ShellLink::Clear();
     Holder().reset();
     FormTheme.reset();
     Game = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/GameUtils.h"
+#include "game/common/GameUtils.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "shell/Globals.h"
+#include "game/common/Globals.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,10 @@
 #include "framework/menus/MenuScreen.h"
 #include "framework/menus/MenuScreenOptions.h"
 #include "framework/screens/ScreenStack.h"
+#include "game/common/GameUtils.h"
 #include "game/skills/SkillRules.h"
 #include "game/skills/StoreItemInfoMenuClass.h"
-#include "game/stats/ShellLink.h"
 #include "game/stats/StatItemRules.h"
-#include "shell/Game1.h"
-#include "shell/GameUtils.h"
 #include "tests/game/RulesTestWorld.h"
 
 namespace vantorel {
@@ -24,14 +22,8 @@ class GlobalsTest : public ::testing::Test {
 protected:
     testing::RulesTestWorld world_;
 
-    void SetUp() override {
-        Globals::ResetForTests();
-        DataStorage::Options = std::make_unique<OptionsStorage>();
-    }
-    void TearDown() override {
-        wembric::MenuScreen::SetDefaultSoundManager(nullptr);
-        Globals::ResetForTests();
-    }
+    void SetUp() override { DataStorage::Options = std::make_unique<OptionsStorage>(); }
+    void TearDown() override { wembric::MenuScreen::SetDefaultSoundManager(nullptr); }
 
     // From now on, every settings change of the world and object managers, in order.
     std::shared_ptr<std::vector<std::string>> WatchSettings() {
@@ -79,17 +71,14 @@ TEST_F(GlobalsTest, SharedObjectsAreCreatedTogetherWithTheStoredPanMode) {
               (std::vector<std::string>{"Menu/StoreInfoClick.ogg", "", "Menu/StoreInfoEdge.ogg", "", ""}));
     EXPECT_TRUE(!result.ResetPositionOnClose && result.SpeakCurrentItemOnOpen);
 
-    // The game's rules play through the same objects.
-    EXPECT_EQ(&ShellLink::MenuSounds(), Globals::MenuSounds().get());
-    EXPECT_EQ(&ShellLink::WorldSounds(), Globals::WorldSounds().get());
-    EXPECT_EQ(ShellLink::StoreInfoMenuOptions(), Globals::StoreInfoMenuOptions());
-    // The theme and the game object are read at each use: the start-up sets them later.
-    EXPECT_THROW(ShellLink::FormTheme(), std::logic_error);
-    EXPECT_THROW(ShellLink::Screens(), std::logic_error);
+    // The game's rules use the same objects.
+    EXPECT_EQ(SkillRules::CreateLevelsInfoMenu(world_.Data().Immateriality)->Options, Globals::StoreInfoMenuOptions());
+    // A reset drops them all; the next use creates new ones.
+    std::shared_ptr<SoundManager> menuSounds = Globals::MenuSounds();
     Globals::FormTheme = std::make_shared<wembric::AudioFormTheme>();
-    EXPECT_EQ(ShellLink::FormTheme(), Globals::FormTheme);
     Globals::ResetForTests();
-    EXPECT_THROW(ShellLink::MenuSounds(), std::logic_error);
+    EXPECT_NE(Globals::MenuSounds(), menuSounds);
+    EXPECT_EQ(Globals::FormTheme, nullptr);
 }
 
 TEST_F(GlobalsTest, PanModeSetsTheStepsOfThePositionalManagers) {
@@ -106,7 +95,7 @@ TEST_F(GlobalsTest, PanModeSetsTheStepsOfThePositionalManagers) {
     };
     for (const Case& c : cases) {
         DataStorage::Options->PanMode = c.mode;
-        Game1::ApplyPanMode(c.ballView);
+        Globals::ApplyPanMode(c.ballView);
         const SoundManager& world = *Globals::WorldSounds();
         const SoundManager& objects = *Globals::ObjectSounds();
         EXPECT_EQ(world.PanStep(), c.worldPan);
@@ -120,23 +109,22 @@ TEST_F(GlobalsTest, PanModeSetsTheStepsOfThePositionalManagers) {
     }
     // Any other pan mode keeps the steps.
     DataStorage::Options->PanMode = static_cast<Sound::PanMode>(7);
-    Game1::ApplyPanMode(false);
+    Globals::ApplyPanMode(false);
     EXPECT_EQ(Globals::WorldSounds()->PanStep(), 8);
 }
 
 TEST_F(GlobalsTest, PanModeRaisesOnlyTheChangesInItsOrder) {
     auto first = WatchSettings();
-    Game1::ApplyPanMode(true);
+    Globals::ApplyPanMode(true);
     EXPECT_EQ(*first, (std::vector<std::string>{"world pan 12.000000", "world volume 8.000000", "object pan 12.000000",
                                                   "object volume 8.000000", "world distance 1000.000000", "world clean 2",
                                                   "object distance 1000.000000", "object clean 2"}));
     auto second = WatchSettings();
-    Game1::ApplyPanMode(true);
+    Globals::ApplyPanMode(true);
     EXPECT_TRUE(second->empty());
 }
 
 TEST_F(GlobalsTest, TimeStatisticsTellDurations) {
-    Globals::MenuSounds();
     StatisticsStorage& stats = world_.Data().Stats;
     stats.TotalGamingTime.Value = 120000;
     // 180000 ms remain, told as a duration without rounding up.
