@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -63,38 +64,44 @@ public:
     // Whether a task was started.
     bool IsValid() const { return outcome_ != nullptr; }
 
-    // Whether the work has ended, with a value or a failure.
+    // Whether the work has ended, with a value or a failure; false for no task.
     bool IsCompleted() const {
+        if (!outcome_) return false;
         std::lock_guard lock(outcome_->Lock);
         return outcome_->Done;
     }
 
-    // Whether the work has ended with a failure.
+    // Whether the work has ended with a failure; false for no task.
     bool IsFaulted() const {
+        if (!outcome_) return false;
         std::lock_guard lock(outcome_->Lock);
         return outcome_->Done && outcome_->Failure;
     }
 
-    // Whether the work has ended with a value.
+    // Whether the work has ended with a value; false for no task.
     bool IsCompletedSuccessfully() const {
+        if (!outcome_) return false;
         std::lock_guard lock(outcome_->Lock);
         return outcome_->Done && !outcome_->Failure;
     }
 
-    // Blocks until the work has ended.
+    // Blocks until the work has ended; fails for no task.
     void Wait() const {
+        RequireStarted();
         std::unique_lock lock(outcome_->Lock);
         outcome_->Finished.wait(lock, [this] { return outcome_->Done; });
     }
 
     // Blocks until the work has ended or the time has passed; whether it ended.
     bool WaitFor(std::chrono::milliseconds timeout) const {
+        RequireStarted();
         std::unique_lock lock(outcome_->Lock);
         return outcome_->Finished.wait_for(lock, timeout, [this] { return outcome_->Done; });
     }
 
-    // The failure the work ended with; null while it runs or when it succeeded.
+    // The failure the work ended with; null while it runs, when it succeeded, or for no task.
     std::exception_ptr Failure() const {
+        if (!outcome_) return nullptr;
         std::lock_guard lock(outcome_->Lock);
         return outcome_->Failure;
     }
@@ -111,6 +118,10 @@ public:
     }
 
 private:
+    void RequireStarted() const {
+        if (!outcome_) throw std::logic_error("No task was started.");
+    }
+
     std::shared_ptr<Outcome> outcome_;
 };
 

@@ -114,6 +114,8 @@ void LoopbackHttpServer::Serve(int connection) {
         requests_.push_back(request);
     }
     Response response = handler_(request);
+    Clock::time_point answerAt = Clock::now() + response.Delay;
+    while (Running() && Clock::now() < answerAt) std::this_thread::sleep_for(std::chrono::milliseconds(SliceMs));
     if (response.NeverAnswer) {
         HoldUntilClosed(connection);
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,8 @@ public:
         std::string Reason = "OK";
         std::vector<std::pair<std::string, std::string>> Headers{};
         std::string Body{};
+        // Waits this long before answering.
+        std::chrono::milliseconds Delay{0};
         // Keeps the connection open without a word until the client gives up.
         bool NeverAnswer = false;
         // Announces the whole body but sends only this many bytes of it, then closes.

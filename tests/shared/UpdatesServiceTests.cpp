@@ -3,6 +3,9 @@
 // the one retry of a download answered with 429; downloads streamed to their end or broken off.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -174,14 +177,18 @@ TEST_F(UpdatesServiceTest, AnAnswerLongerThanTheLimitFails) {
 }
 
 TEST_F(UpdatesServiceTest, NoServerListeningFailsWithStatusZero) {
-    uint16_t port = 0;
-    {
-        Server closed([](const Server::Request&) { return Server::Response{}; });
-        port = closed.Port();
-    }
-    UpdatesService::UseLoopbackEndpointForTests(port);
+    // A port held by a socket that does not listen refuses every connection.
+    int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    UpdatesService::UseLoopbackEndpointForTests(ntohs(address.sin_port));
     UpdatesService service;
     std::string message = FailureMessage([&service] { service.GetSnapshot("Vantorel-linux").Result(); });
+    ::close(holder);
     EXPECT_EQ(message.rfind("0 (). ", 0), 0u) << message;
     EXPECT_GT(message.size(), 6u);
 }

@@ -1,0 +1,633 @@
+// The updater in a temporary game folder against a loopback update service: the update check and
+// its version order, the preconditions of ApplyUpdate, a whole update (downloads verified, the
+// replaced and removed entries in the trash, the new files in place, the session closed), and the
+// ways an update fails: unsafe names, missing or unexpected entries, bad downloads, an abort, a
+// failure among the moves, and a journal left by an interrupted run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "LoopbackHttpServer.h"
+#include "shared/manifest/StateWriter.h"
+#include "shared/updater/UpdateJournal.h"
+#include "shared/updater/Updater.h"
+
+namespace tarnovia {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Server = testing::LoopbackHttpServer;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr int File = 1;
+constexpr int Folder = 0;
+
+StateVersion Version(int32_t major, int32_t minor, int32_t build = StateVersion::Absent,
+                     int32_t revision = StateVersion::Absent) {
+    return StateVersion{major, minor, build, revision};
+}
+
+std::string RandomText(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text(count, '\0');
+    for (char& c : text) c = static_cast<char>(random() & 0xFF);
+    return text;
+}
+
+std::string Md5Base64(const std::string& content) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(content.data(), content.size(), digest, &length, EVP_md5(), nullptr);
+    unsigned char encoded[64];
+    int size = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
+    return std::string(reinterpret_cast<char*>(encoded), static_cast<std::size_t>(size));
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// Every folder ("name/") and file (name -> content) under a folder.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(root)) return tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string name = fs::relative(entry.path(), root).generic_string();
+        if (entry.is_symlink()) tree[name + "@"] = fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory()) tree[name + "/"] = "";
+        else tree[name] = ReadFile(entry.path());
+    }
+    return tree;
+}
+
+// The installed game: everything but "tmp".
+std::map<std::string, std::string> Installed() {
+    std::map<std::string, std::string> tree = Tree(".");
+    std::erase_if(tree, [](const auto& entry) { return entry.first.rfind("tmp", 0) == 0; });
+    return tree;
+}
+
+// The update service as the tests need it: what each request answers, configurable per test.
+struct FakeUpdateService {
+    int SnapshotStatus = 200;
+    std::string SnapshotBody = R"({"game_version":"1.2.1"})";
+    Json Session = Json::object();
+    std::map<std::string, std::string> Files;
+    std::optional<std::size_t> CutAfter;
+    std::chrono::milliseconds SessionDelay{0};
+    int DeleteStatus = 200;
+
+    Server::Response Handle(const Server::Request& request) const {
+        if (request.Path == "/v1/updates/snapshot/") {
+            return {.Status = SnapshotStatus, .Reason = "Whatever", .Body = SnapshotBody};
+        }
+        if (request.Path == "/v1/updates/session/" && request.Method == "POST") {
+            return {.Body = Session.dump(), .Delay = SessionDelay};
+        }
+        if (request.Path == "/v1/updates/session/" && request.Method == "DELETE") {
+            return {.Status = DeleteStatus, .Reason = "Whatever"};
+        }
+        if (request.Path == "/v1/updates/download-file/") {
+            auto file = Files.find(request.Query.at("file_path"));
+            if (file == Files.end()) return {.Status = 404, .Reason = "Not Found"};
+            return {.Body = file->second, .CutAfter = CutAfter};
+        }
+        return {.Status = 400, .Reason = "Bad Request"};
+    }
+};
+
+Json Item(int type, const std::string& name, const std::string& hash = "") {
+    return Json{{"Type", type}, {"Name", name}, {"Size", 0}, {"Hash", hash}};
+}
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string id = std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = fs::temp_directory_path() / ("updater-tests-" + id);
+        outside_ = fs::temp_directory_path() / ("updater-tests-outside-" + id);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+        WriteManifest(Version(1, 2, 0));
+        server_ = std::make_unique<Server>([this](const Server::Request& request) { return service_.Handle(request); });
+        UpdatesService::UseLoopbackEndpointForTests(server_->Port());
+    }
+
+    void TearDown() override {
+        UpdatesService::ResetEndpointForTests();
+        server_.reset();
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+        fs::remove_all(outside_);
+    }
+
+    void WriteManifest(std::optional<StateVersion> version) {
+        State state;
+        state.state_file_version = 1;
+        state.game_version = version;
+        state.state_file_path = "data/state.dat";
+        auto bytes = StateWriter::Write(state, State::Digest{});
+        WriteFile("data/state.dat", std::string(bytes.begin(), bytes.end()));
+    }
+
+    Updater CheckedUpdater() {
+        Updater updater(Version(1, 2, 0), "data/state.dat", "Vantorel-linux");
+        updater.CheckForUpdates().Result();
+        return updater;
+    }
+
+    // A file the service serves, listed in the session's list with its hash.
+    void Serve(const char* list, const std::string& name, const std::string& content) {
+        service_.Files[name] = content;
+        service_.Session["Diff"][list].push_back(Item(File, name, Md5Base64(content)));
+        service_.Session["total_download_bytes"] = service_.Session.value("total_download_bytes", 0) + content.size();
+    }
+
+    void List(const char* list, int type, const std::string& name) {
+        service_.Session["Diff"][list].push_back(Item(type, name));
+    }
+
+    void OpenSession(const Json& diff = {{"Removed", Json::array()}, {"Added", Json::array()}, {"Changed", Json::array()}}) {
+        service_.Session = {{"Session_Id", "session-7"}, {"Diff", diff}, {"total_download_bytes", 0}};
+    }
+
+    std::vector<Server::Request> RequestsTo(const std::string& path, const std::string& method = "") const {
+        std::vector<Server::Request> found;
+        for (const Server::Request& request : server_->Requests()) {
+            if (request.Path == path && (method.empty() || request.Method == method)) found.push_back(request);
+        }
+        return found;
+    }
+
+    std::size_t Downloads() const { return RequestsTo("/v1/updates/download-file/").size(); }
+    bool SessionClosed() const { return RequestsTo("/v1/updates/session/", "DELETE").size() == 1; }
+
+    // The task's failure message; empty when it succeeded.
+    static std::string FailureOf(const Task<void>& task) {
+        try {
+            task.Result();
+        } catch (const std::exception& error) {
+            EXPECT_TRUE(task.IsFaulted());
+            return error.what();
+        }
+        EXPECT_TRUE(task.IsCompletedSuccessfully());
+        return "";
+    }
+
+    // The update's failure message; empty when it succeeded.
+    static std::string UpdateFailure(Updater& updater, Updater::DownloadCallback callback = nullptr) {
+        return FailureOf(updater.ApplyUpdate(std::move(callback)));
+    }
+
+    fs::path folder_;
+    fs::path outside_;
+    fs::path previous_;
+    FakeUpdateService service_;
+    std::unique_ptr<Server> server_;
+};
+
+// [SECTION] Checks
+
+struct CheckCase {
+    StateVersion Installed;
+    std::string SnapshotBody;
+    UpdateCheckResult Expected;
+};
+
+TEST_F(UpdaterTest, TheCheckComparesTheInstalledVersionWithTheSnapshot) {
+    WriteManifest(Version(1, 1, 7));
+    const std::vector<CheckCase> cases = {
+        {Version(1, 2, 0), R"({"game_version":"1.2.1"})", {true, Version(1, 2, 1)}},
+        {Version(1, 2, 1), R"({"game_version":"1.2.1"})", {false, Version(1, 2, 1)}},
+        {Version(1, 2), R"({"game_version":"1.2.0"})", {true, Version(1, 2, 0)}},
+        {Version(1, 3, 0), R"({"GAME_VERSION":"1.2.9.9"})", {false, Version(1, 2, 9, 9)}},
+        {Version(1, 2, 0), R"({"game_version":null})", {false, std::nullopt}},
+        {Version(1, 2, 0), "", {false, Version(1, 1, 7)}},
+    };
+    for (const CheckCase& entry : cases) {
+        SCOPED_TRACE(entry.SnapshotBody + " over " + entry.Installed.ToString());
+        service_.SnapshotBody = entry.SnapshotBody;
+        Updater updater(entry.Installed, "data/state.dat", "Vantorel-linux");
+        EXPECT_FALSE(updater.LastCheckResult());
+        EXPECT_EQ(updater.CheckForUpdates().Result(), entry.Expected);
+        EXPECT_EQ(updater.LastCheckResult(), entry.Expected);
+    }
+    EXPECT_EQ(RequestsTo("/v1/updates/snapshot/").at(0).Query.at("game_name"), "Vantorel-linux");
+}
+
+TEST_F(UpdaterTest, VersionsCompareComponentByComponentWithAbsentOnesLowest) {
+    struct Case {
+        std::optional<StateVersion> Version;
+        std::optional<StateVersion> Than;
+        bool Lower;
+    };
+    const std::vector<Case> cases = {
+        {Version(1, 2), Version(1, 2, 0), true},       {Version(1, 2, 0), Version(1, 2), false},
+        {Version(1, 2, 0), Version(1, 2, 0, 0), true}, {Version(1, 9, 9), Version(2, 0), true},
+        {Version(2, 0), Version(1, 9, 9, 9), false},   {Version(1, 2, 3), Version(1, 2, 3), false},
+        {std::nullopt, Version(0, 0), true},           {Version(0, 0), std::nullopt, false},
+        {std::nullopt, std::nullopt, false},
+    };
+    for (const Case& entry : cases) {
+        EXPECT_EQ(Updater::IsLowerVersion(entry.Version, entry.Than), entry.Lower)
+            << (entry.Version ? entry.Version->ToString() : "none") << " < " << (entry.Than ? entry.Than->ToString() : "none");
+    }
+}
+
+TEST_F(UpdaterTest, AFailedCheckLeavesNoUpdateAtVersionZero) {
+    service_.SnapshotStatus = 500;
+    Updater updater(Version(1, 2, 0), "data/state.dat", "Vantorel-linux");
+    auto task = updater.CheckForUpdates();
+    EXPECT_THROW(task.Result(), RestRequestFailedException);
+    EXPECT_TRUE(task.IsFaulted());
+    EXPECT_EQ(updater.LastCheckResult(), (UpdateCheckResult{false, Version(0, 0, 0)}));
+    EXPECT_THROW(updater.ApplyUpdate(nullptr), NoUpdateAvailableException);
+}
+
+TEST_F(UpdaterTest, ApplyUpdateNeedsACheckThatFoundAnUpdate) {
+    Updater updater(Version(1, 2, 1), "data/state.dat", "Vantorel-linux");
+    try {
+        updater.ApplyUpdate(nullptr);
+        FAIL() << "no failure";
+    } catch (const InvalidOperationException& error) {
+        EXPECT_STREQ(error.what(), "At least one update check needs to be made before you can call ApplyUpdate");
+    }
+    updater.CheckForUpdates().Result();
+    try {
+        updater.ApplyUpdate(nullptr);
+        FAIL() << "no failure";
+    } catch (const NoUpdateAvailableException& error) {
+        EXPECT_STREQ(error.what(), "ApplyUpdate was called, but there is no update available.");
+    }
+    EXPECT_TRUE(RequestsTo("/v1/updates/session/").empty());
+}
+
+TEST_F(UpdaterTest, AMissingManifestFailsTheConstructor) {
+    EXPECT_THROW(Updater(Version(1, 0), "data/none.dat", "Vantorel-linux"), fs::filesystem_error);
+    WriteFile("data/state.dat", "damaged");
+    EXPECT_THROW(Updater(Version(1, 0), "data/state.dat", "Vantorel-linux"), CorruptedStateException);
+}
+
+// [SECTION] A whole update
+
+TEST_F(UpdaterTest, ASuccessfulUpdateReplacesFilesAndKeepsTheReplacedOnesInTheTrash) {
+    WriteFile("data/a.txt", "old a");
+    WriteFile("data/run.sh", "old run");
+    fs::permissions("data/run.sh", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    WriteFile("data/old.txt", "old removed");
+    WriteFile("data/dir/keep.txt", "old keep");
+    WriteFile("data/dir/gone.txt", "old gone");
+    WriteFile("data/untouched.txt", "untouched");
+    const std::string big = RandomText(200 * 1024, 3);
+    OpenSession();
+    Serve("Changed", "data/a.txt", "new a");
+    List("Changed", Folder, "data/dir");
+    Serve("Changed", "data/dir/keep.txt", "new keep");
+    Serve("Changed", "data/run.sh", "new run");
+    Serve("Added", "data/new/deep/b.txt", big);
+    List("Added", Folder, "data/emptydir");
+    List("Removed", File, "data/old.txt");
+    // A hash given without its "==" padding.
+    std::string& hash = service_.Session["Diff"]["Changed"][0]["Hash"].get_ref<std::string&>();
+    ASSERT_EQ(hash.substr(hash.size() - 2), "==");
+    hash.resize(hash.size() - 2);
+    const std::string manifest = ReadFile("data/state.dat");
+    Updater updater = CheckedUpdater();
+    std::vector<int64_t> progress;
+
+    std::string failure = UpdateFailure(updater, [&progress](DownloadState& state) { progress.push_back(state.DownloadedBytes()); });
+
+    EXPECT_EQ(failure, "");
+    std::map<std::string, std::string> expected = {
+        {"data/", ""},          {"data/state.dat", manifest},         {"data/a.txt", "new a"},
+        {"data/run.sh", "new run"}, {"data/dir/", ""},                {"data/dir/keep.txt", "new keep"},
+        {"data/new/", ""},      {"data/new/deep/", ""},               {"data/new/deep/b.txt", big},
+        {"data/untouched.txt", "untouched"},
+    };
+    EXPECT_EQ(Installed(), expected);
+    EXPECT_TRUE((fs::status("data/run.sh").permissions() & fs::perms::owner_exec) != fs::perms::none);
+    // The trash holds what was replaced or removed, each entry under a random name.
+    std::multiset<std::string> trashed;
+    for (const auto& [name, content] : Tree("tmp/update/trash")) {
+        EXPECT_TRUE(std::regex_match(name.substr(0, name.find('/')), std::regex("[a-z0-9]{8}\\.[a-z0-9]{3}"))) << name;
+        if (name.back() != '/') trashed.insert(content);
+    }
+    EXPECT_EQ(trashed, (std::multiset<std::string>{"old a", "old keep", "old gone", "old run", "old removed"}));
+    EXPECT_FALSE(fs::exists(UpdateJournal::Path));
+    // The manifest went with the session request; every file came from this session; it was closed.
+    auto session = RequestsTo("/v1/updates/session/", "POST").at(0);
+    EXPECT_EQ(session.Body, manifest);
+    EXPECT_EQ(session.Query.at("game_name"), "Vantorel-linux");
+    std::set<std::string> downloaded;
+    for (const auto& request : RequestsTo("/v1/updates/download-file/")) {
+        EXPECT_EQ(request.Query.at("session_id"), "session-7");
+        downloaded.insert(request.Query.at("file_path"));
+    }
+    EXPECT_EQ(downloaded, (std::set<std::string>{"data/a.txt", "data/dir/keep.txt", "data/run.sh", "data/new/deep/b.txt"}));
+    EXPECT_EQ(RequestsTo("/v1/updates/session/", "DELETE").at(0).Query.at("session_id"), "session-7");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), service_.Session["total_download_bytes"].get<int64_t>());
+    EXPECT_GE(progress.size(), 7u);  // 200 KiB take at least four chunks.
+
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+    EXPECT_FALSE(fs::exists("tmp"));
+    EXPECT_EQ(Installed(), expected);
+}
+
+TEST_F(UpdaterTest, ASessionThatCannotBeClosedFailsTheUpdateWithTheFilesInPlace) {
+    WriteFile("data/a.txt", "old a");
+    OpenSession();
+    Serve("Changed", "data/a.txt", "new a");
+    service_.DeleteStatus = 500;
+    Updater updater = CheckedUpdater();
+    EXPECT_THAT(UpdateFailure(updater), StartsWith("InternalServerError (Whatever). "));
+    EXPECT_EQ(ReadFile("data/a.txt"), "new a");
+}
+
+TEST_F(UpdaterTest, OnlyOneUpdateRunsAtATime) {
+    OpenSession(Json::object());
+    service_.SessionDelay = std::chrono::milliseconds(500);
+    Updater updater = CheckedUpdater();
+    Updater other = CheckedUpdater();
+    auto first = updater.ApplyUpdate(nullptr);
+    EXPECT_THROW(updater.ApplyUpdate(nullptr), InvalidOperationException);
+    EXPECT_THROW(other.ApplyUpdate(nullptr), InvalidOperationException);
+    EXPECT_EQ(FailureOf(first), "placeholder exception: nothing to remove, add or change");
+    // Once it has ended, the next may start.
+    service_.SessionDelay = std::chrono::milliseconds(0);
+    EXPECT_EQ(UpdateFailure(other), "placeholder exception: nothing to remove, add or change");
+}
+
+// [SECTION] Failures before anything moves
+
+TEST_F(UpdaterTest, NamesThatLeaveTheGameFolderFailBeforeAnyDownload) {
+    fs::create_directories(outside_);
+    WriteFile("data/a.txt", "a");
+    fs::create_directory_symlink(outside_, "data/link");
+    const auto before = Installed();
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"Added", "../evil.txt"},        {"Added", "/tmp/evil.txt"},      {"Added", "data/../../evil.txt"},
+        {"Added", "data//evil.txt"},     {"Added", "./data/evil.txt"},    {"Added", "data\\..\\evil.txt"},
+        {"Added", "C:/evil.txt"},        {"Added", "tmp/update/evil.txt"}, {"Added", "data/link/evil.txt"},
+        {"Added", ""},                   {"Added", "data/evil\n.txt"},    {"Removed", ".."},
+        {"Changed", "data/link/../a.txt"},
+    };
+    Updater updater = CheckedUpdater();
+    for (const auto& [list, name] : cases) {
+        SCOPED_TRACE(name);
+        OpenSession();
+        Serve(list, name, "evil");
+        try {
+            updater.ApplyUpdate(nullptr).Result();
+            ADD_FAILURE() << "no failure";
+        } catch (const UnsafeUpdatePathException& error) {
+            EXPECT_THAT(error.what(), HasSubstr(name));
+        }
+        EXPECT_EQ(Downloads(), 0u);
+        EXPECT_FALSE(fs::exists("tmp"));
+        EXPECT_EQ(Installed(), before);
+        EXPECT_TRUE(fs::is_empty(outside_));
+    }
+    EXPECT_EQ(RequestsTo("/v1/updates/session/", "DELETE").size(), cases.size());
+}
+
+struct PreconditionCase {
+    const char* Name;
+    Json Diff;
+    const char* Message;
+};
+
+TEST_F(UpdaterTest, PreconditionFailuresLeaveEverythingAsItWas) {
+    WriteFile("data/a.txt", "a");
+    WriteFile("data/dir/b.txt", "b");
+    const auto before = Installed();
+    const Json none = Json::array();
+    const std::vector<PreconditionCase> cases = {
+        {"no lists", Json::object(), "placeholder exception: nothing to remove, add or change"},
+        {"no diff", nullptr, "placeholder exception: nothing to remove, add or change"},
+        {"no removed list", {{"Added", none}, {"Changed", none}}, "The update gives no list of removed entries."},
+        {"changed file missing", {{"Removed", none}, {"Added", none}, {"Changed", {Item(File, "data/missing.txt")}}},
+         "couldn't find file data/missing.txt"},
+        {"letter case differs", {{"Removed", none}, {"Added", none}, {"Changed", {Item(File, "DATA/A.txt")}}},
+         "couldn't find file DATA/A.txt"},
+        {"removed folder missing", {{"Removed", {Item(Folder, "data/nodir")}}, {"Added", none}, {"Changed", none}},
+         "couldn't find directory data/nodir"},
+        {"removed folder is a file", {{"Removed", {Item(Folder, "data/a.txt")}}, {"Added", none}, {"Changed", none}},
+         "couldn't find directory data/a.txt"},
+        {"added file exists", {{"Removed", none}, {"Added", {Item(File, "data/a.txt")}}, {"Changed", none}},
+         "placeholder exception: found a file which shouldn't exist. data/a.txt"},
+        {"added folder exists", {{"Removed", none}, {"Added", {Item(Folder, "data/dir")}}, {"Changed", none}},
+         "Found a directory which shouldn't exist: data/dir"},
+    };
+    Updater updater = CheckedUpdater();
+    for (const PreconditionCase& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        OpenSession(entry.Diff);
+        EXPECT_EQ(UpdateFailure(updater), entry.Message);
+        EXPECT_EQ(Downloads(), 0u);
+        EXPECT_FALSE(fs::exists("tmp"));
+        EXPECT_EQ(Installed(), before);
+    }
+    EXPECT_EQ(RequestsTo("/v1/updates/session/", "DELETE").size(), cases.size());
+}
+
+TEST_F(UpdaterTest, AMissingFileIsReportedWithItsName) {
+    OpenSession();
+    List("Removed", File, "data/missing.txt");
+    Updater updater = CheckedUpdater();
+    try {
+        updater.ApplyUpdate(nullptr).Result();
+        FAIL() << "no failure";
+    } catch (const FileNotFoundException& error) {
+        EXPECT_EQ(error.FileName(), "data/missing.txt");
+    }
+}
+
+struct DownloadFailureCase {
+    const char* Name;
+    std::function<void(FakeUpdateService&)> Spoil;
+    const char* Message;
+};
+
+TEST_F(UpdaterTest, DownloadFailuresLeaveTheInstalledFilesUntouchedUntilTmpIsRemoved) {
+    WriteFile("data/a.txt", "old a");
+    WriteFile("data/old.txt", "old removed");
+    const auto before = Installed();
+    const std::vector<DownloadFailureCase> cases = {
+        {"hash mismatch", [](FakeUpdateService& s) { s.Files["data/b.txt"] = "other"; },
+         "placeholder exception. File was not verified."},
+        {"hash not Base64", [](FakeUpdateService& s) { s.Session["Diff"]["Added"][0]["Hash"] = "!!!!"; }, "is not Base64"},
+        {"more than announced", [](FakeUpdateService& s) { s.Session["total_download_bytes"] = 10; },
+         "more bytes than it announced"},
+        {"cut short", [](FakeUpdateService& s) { s.CutAfter = 70000; }, "broke off"},
+        {"not served", [](FakeUpdateService& s) { s.Files.erase("data/b.txt"); }, "NotFound (Not Found)"},
+    };
+    Updater updater = CheckedUpdater();
+    for (const DownloadFailureCase& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        service_.Files.clear();
+        service_.CutAfter.reset();
+        OpenSession();
+        Serve("Changed", "data/a.txt", "new a");
+        Serve("Added", "data/b.txt", RandomText(150 * 1024, 5));
+        List("Removed", File, "data/old.txt");
+        entry.Spoil(service_);
+
+        EXPECT_THAT(UpdateFailure(updater), HasSubstr(entry.Message));
+        EXPECT_EQ(Installed(), before);
+        EXPECT_TRUE(SessionClosed());
+        EXPECT_TRUE(fs::exists("tmp/update"));
+        EXPECT_FALSE(fs::exists("tmp/update/trash"));
+
+        EXPECT_TRUE(Updater::DeleteTempDirectory());
+        EXPECT_FALSE(fs::exists("tmp"));
+        EXPECT_EQ(Installed(), before);
+        server_ = std::make_unique<Server>([this](const Server::Request& request) { return service_.Handle(request); });
+        UpdatesService::UseLoopbackEndpointForTests(server_->Port());
+        updater = CheckedUpdater();
+    }
+}
+
+TEST_F(UpdaterTest, AnAbortStopsAfterTheChunkClosesTheSessionAndRemovesTmp) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    OpenSession();
+    Serve("Changed", "data/a.txt", RandomText(300 * 1024, 9));
+    Updater updater = CheckedUpdater();
+    int calls = 0;
+    std::string failure = UpdateFailure(updater, [&calls](DownloadState& state) {
+        ++calls;
+        state.AbortDownload = true;
+    });
+    EXPECT_EQ(failure, "Update aborted by downloadState.AbortDownload.");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(SessionClosed());
+    EXPECT_FALSE(fs::exists("tmp"));
+    EXPECT_EQ(Installed(), before);
+}
+
+// [SECTION] Failures among the moves, and journals left behind
+
+TEST_F(UpdaterTest, AFailureWhileMovingPutsEveryInstalledEntryBack) {
+    WriteFile("data/a.txt", "a is a file");
+    WriteFile("data/b.txt", "old b");
+    WriteFile("data/old/x.txt", "old x");
+    const auto before = Installed();
+    OpenSession();
+    Serve("Changed", "data/b.txt", "new b");
+    Serve("Added", "data/new/c.txt", "new c");
+    // Its folder would have to replace a file: the last move fails.
+    Serve("Added", "data/a.txt/d.txt", "new d");
+    List("Removed", Folder, "data/old");
+    Updater updater = CheckedUpdater();
+
+    EXPECT_NE(UpdateFailure(updater), "");
+
+    EXPECT_EQ(Installed(), before);
+    EXPECT_FALSE(fs::exists(UpdateJournal::Path));
+    EXPECT_TRUE(fs::is_empty("tmp/update/trash"));
+    EXPECT_TRUE(SessionClosed());
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+    EXPECT_EQ(Installed(), before);
+}
+
+// What an update had done when it stopped without finishing: a.txt and the folder old/ trashed,
+// b.txt trashed and replaced, new/c.txt placed in a folder it created.
+void LeaveAnUnfinishedUpdate() {
+    fs::create_directories("tmp/update/trash");
+    UpdateJournal journal;
+    journal.Trashed("tmp/update/trash/aaaaaaaa.aaa", "data/a.txt");
+    fs::rename("data/a.txt", "tmp/update/trash/aaaaaaaa.aaa");
+    journal.Trashed("tmp/update/trash/bbbbbbbb.bbb", "data/b.txt");
+    fs::rename("data/b.txt", "tmp/update/trash/bbbbbbbb.bbb");
+    journal.Trashed("tmp/update/trash/cccccccc.ccc", "data/old");
+    fs::rename("data/old", "tmp/update/trash/cccccccc.ccc");
+    // The moment of a crash: written down, not yet moved.
+    journal.Trashed("tmp/update/trash/dddddddd.ddd", "data/keep.txt");
+    WriteFile("data/b.txt", "new b");
+    journal.Placed("data/b.txt");
+    fs::create_directory("data/new");
+    journal.CreatedFolder("data/new");
+    WriteFile("data/new/c.txt", "new c");
+    journal.Placed("data/new/c.txt");
+}
+
+TEST_F(UpdaterTest, DeleteTempDirectoryUndoesAnUnfinishedUpdateFirst) {
+    WriteFile("data/a.txt", "old a");
+    WriteFile("data/b.txt", "old b");
+    WriteFile("data/keep.txt", "keep");
+    WriteFile("data/old/x.txt", "old x");
+    const auto before = Installed();
+    LeaveAnUnfinishedUpdate();
+
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+
+    EXPECT_FALSE(fs::exists("tmp"));
+    EXPECT_EQ(Installed(), before);
+}
+
+TEST_F(UpdaterTest, TrashThatCannotBePutBackSurvivesUntilItCanBe) {
+    WriteFile("data/a.txt", "old a");
+    WriteFile("data/b.txt", "old b");
+    WriteFile("data/keep.txt", "keep");
+    WriteFile("data/old/x.txt", "old x");
+    const auto before = Installed();
+    LeaveAnUnfinishedUpdate();
+    // A file nobody wrote down stands where a.txt has to go back.
+    WriteFile("data/a.txt", "stray");
+
+    EXPECT_FALSE(Updater::DeleteTempDirectory());
+    EXPECT_EQ(ReadFile("tmp/update/trash/aaaaaaaa.aaa"), "old a");
+    EXPECT_TRUE(fs::exists(UpdateJournal::Path));
+    // A new update will not clear the way either.
+    OpenSession();
+    Updater updater = CheckedUpdater();
+    EXPECT_THAT(UpdateFailure(updater), HasSubstr("could not be put back"));
+    EXPECT_EQ(ReadFile("tmp/update/trash/aaaaaaaa.aaa"), "old a");
+
+    // Once the way is clear, the restored b.txt is not taken for the placed one.
+    fs::remove("data/a.txt");
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+    EXPECT_FALSE(fs::exists("tmp"));
+    EXPECT_EQ(Installed(), before);
+}
+
+// [SECTION] Hashes
+
+TEST(UpdaterHashes, DecodeHashAddsMissingPaddingAndRefusesInvalidText) {
+    const std::vector<uint8_t> sixteen = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(Updater::DecodeHash("AAECAwQFBgcICQoLDA0ODw=="), sixteen);
+    EXPECT_EQ(Updater::DecodeHash("AAECAwQFBgcICQoLDA0ODw"), sixteen);
+    EXPECT_EQ(Updater::DecodeHash("+/8="), (std::vector<uint8_t>{0xFB, 0xFF}));
+    EXPECT_EQ(Updater::DecodeHash(""), std::vector<uint8_t>{});
+    for (const char* invalid : {"A", "!!!!", "AA=A", "A===", "AAAA=AAA", "AA AA"}) {
+        EXPECT_THROW(Updater::DecodeHash(invalid), UpdateFailedException) << invalid;
+    }
+}
+
+}  // namespace
+}  // namespace tarnovia
