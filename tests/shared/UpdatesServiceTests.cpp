@@ -170,10 +170,25 @@ TEST_F(UpdatesServiceTest, ARestRequestFailsAsRestRequestFailedException) {
 }
 
 TEST_F(UpdatesServiceTest, AnAnswerLongerThanTheLimitFails) {
-    std::string huge(HttpRequest{}.MaxBodyBytes + 1, ' ');
-    UpdatesService service = Serve([&huge](const Server::Request&) { return Server::Response{.Body = huge}; });
-    std::string message = FailureMessage([&service] { service.GetSnapshot("Vantorel-linux").Result(); });
-    EXPECT_NE(message.find("longer than"), std::string::npos) << message;
+    Serve([](const Server::Request&) { return Server::Response{.Body = std::string(1001, ' ')}; });
+    HttpRequest request;
+    request.Url = "http://127.0.0.1:" + std::to_string(server_->Port()) + "/";
+    request.PlainHttpAllowed = true;
+    request.MaxBodyBytes = 1000;
+    HttpResponse response = HttpTransfer::Send(request);
+    EXPECT_EQ(response.TransportError, "The answer is longer than 1000 bytes.");
+    request.MaxBodyBytes = 1001;
+    EXPECT_EQ(HttpTransfer::Send(request).Body.size(), 1001u);
+}
+
+TEST_F(UpdatesServiceTest, PlainHttpIsRefusedUnlessTheTestEndpointAllowsIt) {
+    Serve([](const Server::Request&) { return Server::Response{.Body = "{}"}; });
+    HttpRequest request;
+    request.Url = "http://127.0.0.1:" + std::to_string(server_->Port()) + "/v1/updates/snapshot/";
+    HttpResponse response = HttpTransfer::Send(request);
+    EXPECT_EQ(response.Status, 0);
+    EXPECT_NE(response.TransportError, "");
+    EXPECT_TRUE(Requests().empty());
 }
 
 TEST_F(UpdatesServiceTest, NoServerListeningFailsWithStatusZero) {
