@@ -144,7 +144,7 @@ void SoundManagerRecorder::Resume() {
 
 void SoundManagerRecorder::Stop(int64_t offsetMilliseconds) {
     if (!IsRecording()) return;
-    WriteLine(RecordingFormat::EndLine(clock_.ElapsedMilliseconds() + offsetMilliseconds), true);
+    WriteLine(RecordingFormat::EndLine(EndTimeAfterMarks(clock_.ElapsedMilliseconds() + offsetMilliseconds)), true);
     state_ = RecorderState::Stopped;
     if (!autosave_) StartSave();
 }
@@ -222,7 +222,8 @@ void SoundManagerRecorder::WriteLine(const std::string& line, bool force) {
 
 void SoundManagerRecorder::WriteMark(bool withSlots) {
     // The block is built apart and appended in one step, so a save copies whole marks only.
-    std::string block = "Mark:" + std::to_string(clock_.ElapsedMilliseconds());
+    int64_t time = clock_.ElapsedMilliseconds();
+    std::string block = "Mark:" + std::to_string(time);
     block += RecordingFormat::LineBreak;
     for (std::size_t number = 0; number < managers_.size(); ++number) {
         block += InfoLine(static_cast<int32_t>(number), *managers_[number]);
@@ -244,6 +245,14 @@ void SoundManagerRecorder::WriteMark(bool withSlots) {
     block += RecordingFormat::LineBreak;
     std::lock_guard guard(markLock_);
     markText_ += block;
+    lastMarkTime_ = time;
+}
+
+int64_t SoundManagerRecorder::EndTimeAfterMarks(int64_t time) const {
+    std::lock_guard guard(markLock_);
+    // Replay from a mark starts at the first line later than the mark, and the end line is the
+    // last line there is: a mark in the end line's millisecond would leave a file nobody can load.
+    return std::max(time, lastMarkTime_ + 1);
 }
 
 std::string SoundManagerRecorder::SlotLine(int32_t managerNumber, SoundManagerSlot& slot) {
@@ -291,14 +300,17 @@ std::string SoundManagerRecorder::BuildText(RecorderState noted) const {
         std::lock_guard guard(eventLock_);
         text = eventText_;
     }
-    if (noted == RecorderState::Recording) {
-        text += RecordingFormat::EndLine(clock_.ElapsedMilliseconds());
-        text += RecordingFormat::LineBreak;
-    }
+    std::string marks;
     {
         std::lock_guard guard(markLock_);
-        text += markText_;
+        marks = markText_;
     }
+    // The provisional end is read after the marks are copied, so it lies after every one of them.
+    if (noted == RecorderState::Recording) {
+        text += RecordingFormat::EndLine(EndTimeAfterMarks(clock_.ElapsedMilliseconds()));
+        text += RecordingFormat::LineBreak;
+    }
+    text += marks;
     // Copied last, so every index of the copied lines is in it.
     std::vector<std::string> names;
     {

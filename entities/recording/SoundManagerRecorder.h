@@ -103,6 +103,8 @@ private:
     std::string SlotLine(int32_t managerNumber, SoundManagerSlot& slot);
     // The file index of a sound name, given the next index when the name is new.
     int32_t FileIndex(const std::string& name);
+    // An end line's time, moved past the last mark when it would not lie after it.
+    int64_t EndTimeAfterMarks(int64_t time) const;
     void Reset();
     void StartSave();
     void SaveRecording();
@@ -162,6 +164,7 @@ private:
     std::vector<std::string> fileNames_;
     mutable std::mutex markLock_;
     std::string markText_;
+    int64_t lastMarkTime_ = 0;
 
     std::thread saveThread_;
     std::atomic<bool> saving_{false};

@@ -341,14 +341,16 @@ TEST_F(SoundManagerRecorderTest, AutosaveEveryThirtySecondsWritesAProvisionalEnd
     At(0);
     recorder->Start(PathOf("auto.wrc"), false);
     At(100), ManagerA->Play("Loop.wav", true, 0, 100, 100, 0);
-    for (int second = 1; second < 30; ++second) Step(*recorder, 1000);
+    // Frames of 1.1 s: marks fire every fifth frame, never in the frame of the autosave.
+    for (int frame = 0; frame < 20; ++frame) Step(*recorder, 1100);
     At(20000), recorder->Pause();
     // Paused time counts for neither the clock nor the timer.
     Step(*recorder, 45000);
     At(31000), recorder->Resume();
+    for (int frame = 0; frame < 7; ++frame) Step(*recorder, 1100);
     At(32000);
     EXPECT_EQ(Writes.Calls(), 0);
-    Step(*recorder, 1000);
+    Step(*recorder, 1100);
     FinishSave(*recorder);
     ASSERT_EQ(Writes.Calls(), 1);
     std::string autosaved = Writes.LastText();
@@ -371,6 +373,27 @@ TEST_F(SoundManagerRecorderTest, AutosaveEveryThirtySecondsWritesAProvisionalEnd
     std::string final = Writes.LastText();
     EXPECT_NE(final.find("|e:0|f\r\n0:29000|A\r\nMark:0\r\n"), std::string::npos) << final;
     EXPECT_EQ(final.find("|A", final.find("|A") + 1), std::string::npos);
+}
+
+TEST_F(SoundManagerRecorderTest, AnEndLineAlwaysLiesAfterTheLastMark) {
+    auto recorder = NewRecorder(true);
+    At(0);
+    recorder->Start(PathOf("late.wrc"), false);
+    ManagerA->Play("Loop.wav", true, 0, 100, 100, 0);
+    // Autosave and mark in one frame, in one millisecond.
+    At(500);
+    Writes.Close();
+    Step(*recorder, 30000);
+    std::string text = recorder->BuildText();
+    EXPECT_NE(text.find("\r\n0:501|A\r\nMark:0\r\n"), std::string::npos) << text;
+    auto always = [](const std::string&) { return true; };
+    EXPECT_NE(RecordingFile::Parse(text, always), nullptr);
+    // The same for the final end line of a stop in the mark's millisecond.
+    recorder->Stop(0);
+    text = recorder->BuildText();
+    EXPECT_NE(text.find("\r\n0:501|A\r\nMark:0\r\n"), std::string::npos) << text;
+    EXPECT_NE(RecordingFile::Parse(text, always), nullptr);
+    Writes.Open();
 }
 
 TEST_F(SoundManagerRecorderTest, OneSaveAtATime) {
