@@ -3,9 +3,13 @@
 # its window is closed.
 program=$1
 closer=$2
-source "$(dirname "$0")/common.sh"
+daemon=$3
+data=$4
+source "$(dirname "$0")/startup_common.sh"
 
 start_display
+install_data "$data"
+start_speech "$daemon"
 start_program "$program"
 window=$(wait_for_window 1280x720)
 sleep 0.3

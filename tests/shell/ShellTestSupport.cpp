@@ -82,6 +82,7 @@ void ShellTest::SetUp() {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     Folder = pattern;
     PreviousFolder = fs::current_path();
+    PreviousRuntimeFolder = wembric::platform::GetEnvironmentVariable("XDG_RUNTIME_DIR");
     fs::current_path(Folder);
     fs::create_directories(Folder / "run");
     wembric::platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", (Folder / "run").string());
@@ -109,6 +110,11 @@ void ShellTest::TearDown() {
     wembric::Culture::SetCurrentUICulture("en");
     wembric::Utils::ResetForTests();
     fs::current_path(PreviousFolder);
+    if (PreviousRuntimeFolder) {
+        wembric::platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", *PreviousRuntimeFolder);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
     fs::remove_all(Folder);
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ protected:
     std::vector<std::string> Played;
     std::filesystem::path Folder;
     std::filesystem::path PreviousFolder;
+    std::optional<std::string> PreviousRuntimeFolder;
 };
 
 }  // namespace vantorel::testing

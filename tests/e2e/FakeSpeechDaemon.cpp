@@ -1,0 +1,150 @@
+// A stand-in for the Speech Dispatcher daemon in the end-to-end tests: listens on the given
+// Unix-domain socket, answers SSIP the way the daemon does and appends every spoken message to a
+// log file, one line each (line breaks inside a message become spaces), flushed at once so a test
+// can wait for a text. "CANCEL SELF" is logged as the line "#CANCEL". It serves any number of
+// connections, each on its own thread, until it receives SIGTERM or SIGINT.
+//
+//     fake_speech_daemon <socket path> <log file>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile sig_atomic_t stopping = 0;
+std::mutex logLock;
+FILE* logFile = nullptr;
+
+void OnSignal(int) { stopping = 1; }
+
+void Log(const std::string& line) {
+    std::lock_guard lock(logLock);
+    std::fputs(line.c_str(), logFile);
+    std::fputc('\n', logFile);
+    std::fflush(logFile);
+}
+
+// The message text as the client meant it: CR LF to spaces, doubled leading dots made single.
+std::string Unescape(const std::string& wire) {
+    std::string text;
+    std::size_t start = 0;
+    while (start <= wire.size()) {
+        std::size_t end = wire.find("\r\n", start);
+        if (end == std::string::npos) end = wire.size();
+        std::string line = wire.substr(start, end - start);
+        if (line.rfind("..", 0) == 0) line.erase(0, 1);
+        if (!text.empty() || start > 0) text += ' ';
+        text += line;
+        start = end + 2;
+    }
+    return text;
+}
+
+bool Send(int connection, const std::string& bytes) {
+    return ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// The daemon's answer to one command line; empty for a command that ends the connection.
+std::string Answer(const std::string& command, int& nextMessageId) {
+    if (command.rfind("SET ", 0) == 0) return "208 OK CLIENT NAME SET\r\n";
+    if (command == "SPEAK") return "230 OK RECEIVING DATA\r\n";
+    if (command == "CANCEL SELF") {
+        Log("#CANCEL");
+        return "213 OK CANCELED\r\n";
+    }
+    if (command == ".") {
+        int id = nextMessageId++;
+        return "225-" + std::to_string(id) + "\r\n225 OK MESSAGE QUEUED\r\n";
+    }
+    return "500 ERR INVALID COMMAND\r\n";
+}
+
+void Serve(int connection) {
+    std::string pending;
+    bool inMessage = false;
+    int nextMessageId = 1;
+    while (!stopping) {
+        pollfd wait{connection, POLLIN, 0};
+        int ready = ::poll(&wait, 1, 200);
+        if (ready == 0) continue;
+        if (ready < 0) break;
+        char chunk[4096];
+        ssize_t count = ::recv(connection, chunk, sizeof(chunk), 0);
+        if (count <= 0) break;
+        pending.append(chunk, static_cast<std::size_t>(count));
+        bool open = true;
+        while (open) {
+            if (inMessage) {
+                std::size_t end = pending.find("\r\n.\r\n");
+                if (end == std::string::npos) break;
+                Log(Unescape(pending.substr(0, end)));
+                pending.erase(0, end + 5);
+                inMessage = false;
+                open = Send(connection, Answer(".", nextMessageId));
+                continue;
+            }
+            std::size_t end = pending.find("\r\n");
+            if (end == std::string::npos) break;
+            std::string command = pending.substr(0, end);
+            pending.erase(0, end + 2);
+            if (command == "QUIT") {
+                Send(connection, "231 HAPPY HACKING\r\n");
+                open = false;
+                break;
+            }
+            open = Send(connection, Answer(command, nextMessageId));
+            inMessage = command == "SPEAK";
+        }
+        if (!open) break;
+    }
+    ::close(connection);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <socket path> <log file>\n", argv[0]);
+        return 2;
+    }
+    logFile = std::fopen(argv[2], "a");
+    if (!logFile) {
+        std::perror("log file");
+        return 1;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(argv[1]) >= sizeof(address.sun_path)) {
+        std::fprintf(stderr, "socket path too long\n");
+        return 1;
+    }
+    std::strcpy(address.sun_path, argv[1]);
+    ::unlink(argv[1]);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener, 8) != 0) {
+        std::perror("listen");
+        return 1;
+    }
+    while (!stopping) {
+        pollfd wait{listener, POLLIN, 0};
+        if (::poll(&wait, 1, 200) <= 0) continue;
+        int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) std::thread(Serve, connection).detach();
+    }
+    ::close(listener);
+    ::unlink(argv[1]);
+    return 0;
+}

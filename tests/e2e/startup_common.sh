@@ -1,0 +1,87 @@
+# Shared set-up of the start-up tests, on top of common.sh: the game's data beside the program, a
+# fake Speech Dispatcher that writes what the program says into a log (one text a line, "#CANCEL"
+# for a cancel), and waiting for texts and windows.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+speech_log="$work/speech.log"
+daemon_pid=""
+second_pid=""
+
+startup_cleanup() {
+  [[ -n "$second_pid" ]] && kill -9 "$second_pid" 2>/dev/null || true
+  [[ -n "$daemon_pid" ]] && kill "$daemon_pid" 2>/dev/null || true
+  cleanup
+}
+trap startup_cleanup EXIT
+
+# install_data <game-data folder>: the game's data files into the program folder.
+install_data() {
+  [[ -f "$1/data/state.dat" ]] || fail "no game data in $1"
+  mkdir -p "$work/game"
+  cp -r "$1/." "$work/game/"
+}
+
+# start_speech <daemon>: the fake daemon on the socket the program will look for.
+start_speech() {
+  mkdir -p "$work/run/speech-dispatcher"
+  chmod 700 "$work/run"
+  : >"$speech_log"
+  "$1" "$work/run/speech-dispatcher/speechd.sock" "$speech_log" >"$work/daemon.log" 2>&1 &
+  daemon_pid=$!
+  for _ in $(seq 100); do
+    [[ -S "$work/run/speech-dispatcher/speechd.sock" ]] && return
+    sleep 0.05
+  done
+  fail "the fake speech daemon did not start"
+}
+
+# spoken: the texts spoken so far, cancels left out.
+spoken() { grep -v '^#CANCEL$' "$speech_log" || true; }
+
+# wait_for_speech <text> <count>: waits until the text was spoken <count> times (default 1).
+wait_for_speech() {
+  local count=${2:-1}
+  for _ in $(seq 200); do
+    [[ $(spoken | grep -cxF -- "$1" || true) -ge $count ]] && return
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended before it said \"$1\""
+    sleep 0.1
+  done
+  fail "\"$1\" was not spoken; spoken: $(spoken | tr '\n' '|')"
+}
+
+# last_spoken: the latest text.
+last_spoken() { spoken | tail -n1; }
+
+# wait_for_spoken_count <n>: waits until n texts were spoken.
+wait_for_spoken_count() {
+  for _ in $(seq 100); do
+    [[ $(spoken | wc -l) -ge $1 ]] && return
+    sleep 0.1
+  done
+  fail "expected $1 spoken texts, got: $(spoken | tr '\n' '|')"
+}
+
+# wait_for_named_window <finder> <name>: prints the id of a window with exactly that name.
+wait_for_named_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$("$1" "$2" 2>/dev/null | head -n1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  fail "no window named \"$2\" appeared"
+}
+
+# wait_for_pid_exit <pid> <seconds>: waits for a process of this shell to end; sets pid_status.
+pid_status=""
+wait_for_pid_exit() {
+  for _ in $(seq $(( $2 * 10 ))); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      pid_status=0
+      wait "$1" || pid_status=$?
+      return
+    fi
+    sleep 0.1
+  done
+  fail "process $1 did not end"
+}
