@@ -4,6 +4,7 @@
 #include "framework/menus/MenuScreenOptions.h"
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
+#include "game/points/GamePointCounter.h"
 #include "game/storage/DataStorage.h"
 
 namespace vantorel {
@@ -24,6 +25,11 @@ struct SharedObjects {
     std::shared_ptr<MenuScreenOptions> StoreInfoMenuOptions;
     std::shared_ptr<MenuScreenOptions> ResultMenuOptions;
 };
+
+std::unique_ptr<GamePointCounter>& PointCounterHolder() {
+    static std::unique_ptr<GamePointCounter> counter;
+    return counter;
+}
 
 std::unique_ptr<SharedObjects>& Holder() {
     static std::unique_ptr<SharedObjects> objects;
@@ -120,8 +126,15 @@ void Globals::ApplyPanMode(bool ballView) {
     objects.SetSlotCleanFreaquency(2);
 }
 
+GamePointCounter& Globals::PointCounter() {
+    auto& counter = PointCounterHolder();
+    if (!counter) counter = std::make_unique<GamePointCounter>();
+    return *counter;
+}
+
 void Globals::ResetForTests() {
     Holder().reset();
+    PointCounterHolder().reset();
     FormTheme.reset();
     Game = nullptr;
 }

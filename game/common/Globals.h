@@ -19,6 +19,8 @@ struct MenuScreenOptions;
 
 namespace vantorel {
 
+class GamePointCounter;
+
 class Globals {
 public:
     // Menus, forms, dialogs and the store: 100 slots, normal pan.
@@ -38,6 +40,9 @@ public:
     static const std::shared_ptr<wembric::MenuScreenOptions>& StoreInfoMenuOptions();
     // The result menu: the store information move and edge sounds.
     static const std::shared_ptr<wembric::MenuScreenOptions>& ResultMenuOptions();
+
+    // The one point counter of the sessions, created on first use; the session end resets it.
+    static GamePointCounter& PointCounter();
 
     // The theme of every form and dialog; null until the game's initialisation sets it.
     static inline std::shared_ptr<wembric::AudioFormTheme> FormTheme;

@@ -1,0 +1,18 @@
+#include "game/world/DestroyedGameObject.h"
+
+#include <utility>
+
+#include "game/points/SessionRules.h"
+
+namespace vantorel {
+
+DestroyedGameObject::DestroyedGameObject(int32_t x, std::string soundName, int32_t delay)
+    : SoundName(std::move(soundName)), X(x), Delay(delay) {}
+
+void DestroyedGameObject::Update() {
+    if (!Active || static_cast<int32_t>(Timer.ElapsedMilliseconds) < Delay) return;
+    SessionRules::PlayWorldAt(SoundName, X, 0);
+    Active = false;
+}
+
+}  // namespace vantorel
