@@ -1,7 +1,7 @@
-// Writes a recording file whole or not at all through platform::AtomicFile: the bytes go to a
-// hidden temporary file in the same folder (its name does not end in ".wrc", so no listing shows
-// it), are flushed to disk, and the temporary file is renamed over the recording. A failure
-// removes the temporary file and leaves any earlier version of the recording as it was.
+// Writes a recording file whole or not at all: the bytes go to a hidden temporary file in the same
+// folder (its name does not end in ".wrc", so no listing shows it), are flushed to disk, and the
+// temporary file is renamed over the recording. A failure removes the temporary file and leaves
+// any earlier version of the recording as it was.
 #pragma once
 
 #include <cstdint>
