@@ -45,7 +45,9 @@ void RecordingFileWriter::WriteWhole(const fs::path& path, std::span<const uint8
     if (descriptor < 0) Fail("Cannot create a temporary file beside", path, errno);
     try {
         WriteAll(descriptor, bytes, path);
-        if (::fchmod(descriptor, 0644) != 0 || ::fsync(descriptor) != 0) Fail("Cannot flush the recording", path, errno);
+        if (::fchmod(descriptor, 0644) != 0 || ::fsync(descriptor) != 0) {
+            Fail("Cannot flush the recording", path, errno);
+        }
         int closed = ::close(descriptor);
         descriptor = -1;
         if (closed != 0) Fail("Cannot close the recording", path, errno);

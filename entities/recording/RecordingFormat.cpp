@@ -300,7 +300,9 @@ RecordingLine& RecordingLine::Flag(char key) {
     return *this;
 }
 
-std::string RecordingFormat::EndLine(int64_t time) { return RecordingLine(time, false).Flag(Keys::EndRecording).Text(); }
+std::string RecordingFormat::EndLine(int64_t time) {
+    return RecordingLine(time, false).Flag(Keys::EndRecording).Text();
+}
 
 std::string RecordingFormat::Dictionary(std::span<const std::string> names) {
     std::string text = "Dict";

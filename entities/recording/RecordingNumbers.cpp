@@ -66,7 +66,8 @@ std::string PlainForm(const ShortestDigits& parts, int scale) {
     auto count = static_cast<int>(digits.size());
     if (scale <= 0) return text + "0." + std::string(static_cast<std::size_t>(-scale), '0') + digits;
     if (scale >= count) return text + digits + std::string(static_cast<std::size_t>(scale - count), '0');
-    return text + digits.substr(0, static_cast<std::size_t>(scale)) + "." + digits.substr(static_cast<std::size_t>(scale));
+    auto point = static_cast<std::size_t>(scale);
+    return text + digits.substr(0, point) + "." + digits.substr(point);
 }
 
 template <class Wide>

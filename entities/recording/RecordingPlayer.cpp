@@ -41,7 +41,9 @@ std::shared_ptr<SoundManager> NewManager(int32_t capacity) {
 RecordingPlayer::Timing WithDefaults(RecordingPlayer::Timing timing) {
     if (!timing.Now) timing.Now = [] { return platform::Sdl3().GetTicksNS(); };
     if (!timing.Sleep) {
-        timing.Sleep = [](int32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+        timing.Sleep = [](int32_t milliseconds) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        };
     }
     return timing;
 }

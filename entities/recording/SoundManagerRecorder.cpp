@@ -290,6 +290,12 @@ RecordingLine SoundManagerRecorder::EventLine(char event, const SoundManager* se
     return line;
 }
 
+void SoundManagerRecorder::WriteSetting(const RecordingLine& line) { WriteLine(line.Text(), true); }
+
+void SoundManagerRecorder::WriteSlotValue(char event, const SoundManager* sender, int32_t id, float value) {
+    WriteLine(EventLine(event, sender).Whole(Keys::Id, id).Decimal(Keys::Value, value).Text(), false);
+}
+
 // [SECTION] Saving
 
 std::string SoundManagerRecorder::BuildText() const { return BuildText(state_.load()); }
@@ -346,41 +352,41 @@ void SoundManagerRecorder::JoinSave() {
 void SoundManagerRecorder::OnMaxDistanceChanged(SoundManager* sender,
                                                 const SoundManager::MaxDistanceChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetMaxDistance, sender).Decimal(Keys::Value, e.Value).Text(), true);
+    WriteSetting(EventLine(Keys::SetMaxDistance, sender).Decimal(Keys::Value, e.Value));
 }
 
 void SoundManagerRecorder::OnPanStepChanged(SoundManager* sender, const SoundManager::PanStepChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetPanStep, sender).Decimal(Keys::Value, e.Value).Text(), true);
+    WriteSetting(EventLine(Keys::SetPanStep, sender).Decimal(Keys::Value, e.Value));
 }
 
 void SoundManagerRecorder::OnSoundPanModeChanged(SoundManager* sender,
                                                  const SoundManager::SoundPanModeChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSoundPanMode, sender).Whole(Keys::Value, static_cast<int32_t>(e.Value)).Text(), true);
+    WriteSetting(EventLine(Keys::SetSoundPanMode, sender).Whole(Keys::Value, static_cast<int32_t>(e.Value)));
 }
 
 void SoundManagerRecorder::OnVolumeStepChanged(SoundManager* sender,
                                                const SoundManager::VolumeStepChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetVolumeStep, sender).Decimal(Keys::Value, e.Value).Text(), true);
+    WriteSetting(EventLine(Keys::SetVolumeStep, sender).Decimal(Keys::Value, e.Value));
 }
 
 void SoundManagerRecorder::OnBehindPitchDecreaseChanged(SoundManager* sender,
                                                         const SoundManager::BehindPitchDecreaseChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetBehindPitchDecrease, sender, true).Decimal(Keys::Value, e.Value).Text(), true);
+    WriteSetting(EventLine(Keys::SetBehindPitchDecrease, sender, true).Decimal(Keys::Value, e.Value));
 }
 
 void SoundManagerRecorder::OnSlotCleanFreaquencyChanged(SoundManager* sender,
                                                         const SoundManager::SlotCleanFreaquencyChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSlotCleanFreaquency, sender, true).Whole(Keys::Value, e.Value).Text(), true);
+    WriteSetting(EventLine(Keys::SetSlotCleanFreaquency, sender, true).Whole(Keys::Value, e.Value));
 }
 
 void SoundManagerRecorder::OnVolumeChanged(SoundManager* sender, const SoundManager::VolumeChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetVolume, sender).Decimal(Keys::Value, e.Value).Text(), true);
+    WriteSetting(EventLine(Keys::SetVolume, sender).Decimal(Keys::Value, e.Value));
 }
 
 // [SECTION] Handlers: listener and plays, dropped while paused
@@ -388,7 +394,8 @@ void SoundManagerRecorder::OnVolumeChanged(SoundManager* sender, const SoundMana
 void SoundManagerRecorder::OnListenerPositionUpdated(SoundManager* sender,
                                                      const SoundManager::ListenerPositionUpdatedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::UpdateListenerPosition, sender).Decimal(Keys::X, e.X).Decimal(Keys::Y, e.Y).Text(), false);
+    RecordingLine line = EventLine(Keys::UpdateListenerPosition, sender);
+    WriteLine(line.Decimal(Keys::X, e.X).Decimal(Keys::Y, e.Y).Text(), false);
 }
 
 void SoundManagerRecorder::OnSoundPlayed(SoundManager* sender, const SoundManager::SoundPlayedEventArgs& e) {
@@ -431,65 +438,57 @@ void SoundManagerRecorder::OnAllSlotsResumed(SoundManager* sender) {
 void SoundManagerRecorder::OnSoundSlotCoordinatesUpdated(SoundManager* sender,
                                                          const SoundManager::SoundSlotCoordinatesUpdatedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::UpdateSlotCoordinates, sender)
-                  .Whole(Keys::Id, e.Id)
-                  .Decimal(Keys::X, e.X)
-                  .Decimal(Keys::Y, e.Y)
-                  .Text(),
-              false);
+    RecordingLine line = EventLine(Keys::UpdateSlotCoordinates, sender);
+    WriteLine(line.Whole(Keys::Id, e.Id).Decimal(Keys::X, e.X).Decimal(Keys::Y, e.Y).Text(), false);
 }
 
 void SoundManagerRecorder::OnSoundSlotLeftRangeChanged(SoundManager* sender,
                                                        const SoundManager::SoundSlotLeftRangeChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSlotLeftRange, sender).Whole(Keys::Id, e.Id).Decimal(Keys::Value, e.Value).Text(), false);
+    WriteSlotValue(Keys::SetSlotLeftRange, sender, e.Id, e.Value);
 }
 
 void SoundManagerRecorder::OnSoundSlotRightRangeChanged(SoundManager* sender,
                                                         const SoundManager::SoundSlotRightRangeChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSlotRightRange, sender).Whole(Keys::Id, e.Id).Decimal(Keys::Value, e.Value).Text(),
-              false);
+    WriteSlotValue(Keys::SetSlotRightRange, sender, e.Id, e.Value);
 }
 
 void SoundManagerRecorder::OnSoundSlotBackwardRangeChanged(
     SoundManager* sender, const SoundManager::SoundSlotBackwardRangeChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(
-        EventLine(Keys::SetSlotBackwardRange, sender).Whole(Keys::Id, e.Id).Decimal(Keys::Value, e.Value).Text(),
-        false);
+    WriteSlotValue(Keys::SetSlotBackwardRange, sender, e.Id, e.Value);
 }
 
-void SoundManagerRecorder::OnSoundSlotForwardRangeChanged(SoundManager* sender,
-                                                          const SoundManager::SoundSlotForwardRangeChangedEventArgs& e) {
+void SoundManagerRecorder::OnSoundSlotForwardRangeChanged(
+    SoundManager* sender, const SoundManager::SoundSlotForwardRangeChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSlotForwardRange, sender).Whole(Keys::Id, e.Id).Decimal(Keys::Value, e.Value).Text(),
-              false);
+    WriteSlotValue(Keys::SetSlotForwardRange, sender, e.Id, e.Value);
 }
 
 void SoundManagerRecorder::OnSoundSlotPanChanged(SoundManager* sender,
                                                  const SoundManager::SoundSlotPanChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSlotPan, sender).Whole(Keys::Id, e.Id).Decimal(Keys::Value, e.Value).Text(), false);
+    WriteSlotValue(Keys::SetSlotPan, sender, e.Id, e.Value);
 }
 
 void SoundManagerRecorder::OnSoundSlotPitchChanged(SoundManager* sender,
                                                    const SoundManager::SoundSlotPitchChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSlotPitch, sender).Whole(Keys::Id, e.Id).Decimal(Keys::Value, e.Value).Text(), false);
+    WriteSlotValue(Keys::SetSlotPitch, sender, e.Id, e.Value);
 }
 
 void SoundManagerRecorder::OnSoundSlotVolumeChanged(SoundManager* sender,
                                                     const SoundManager::SoundSlotVolumeChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSlotVolume, sender).Whole(Keys::Id, e.Id).Decimal(Keys::Value, e.Value).Text(), false);
+    WriteSlotValue(Keys::SetSlotVolume, sender, e.Id, e.Value);
 }
 
 void SoundManagerRecorder::OnSoundSlotPauseStatusChanged(SoundManager* sender,
                                                          const SoundManager::SoundSlotPauseStatusChangedEventArgs& e) {
     if (!IsRecording()) return;
-    WriteLine(EventLine(Keys::SetSlotPauseStatus, sender).Whole(Keys::Id, e.Id).Whole(Keys::Paused, e.Paused ? 1 : 0).Text(),
-              false);
+    RecordingLine line = EventLine(Keys::SetSlotPauseStatus, sender);
+    WriteLine(line.Whole(Keys::Id, e.Id).Whole(Keys::Paused, e.Paused ? 1 : 0).Text(), false);
 }
 
 void SoundManagerRecorder::OnSoundSlotDestroyed(SoundManager* sender, const SoundManager::SoundSlotEventArgs& e) {

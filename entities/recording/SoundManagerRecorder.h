@@ -114,6 +114,10 @@ private:
     int32_t ManagerNumber(const SoundManager* sender) const;
     // Starts an event line at the current time.
     RecordingLine EventLine(char event, const SoundManager* sender, bool spaced = false) const;
+    // A settings line: written even while paused.
+    void WriteSetting(const RecordingLine& line);
+    // A slot's Id and decimal Value, as the range, pan, pitch and volume events write them.
+    void WriteSlotValue(char event, const SoundManager* sender, int32_t id, float value);
 
     // [SECTION] Handlers of the 23 manager events
     void OnMaxDistanceChanged(SoundManager* sender, const SoundManager::MaxDistanceChangedEventArgs& e);
@@ -129,7 +133,8 @@ private:
     void OnAllSlotsDestroyed(SoundManager* sender);
     void OnAllSlotsPaused(SoundManager* sender);
     void OnAllSlotsResumed(SoundManager* sender);
-    void OnSoundSlotCoordinatesUpdated(SoundManager* sender, const SoundManager::SoundSlotCoordinatesUpdatedEventArgs& e);
+    void OnSoundSlotCoordinatesUpdated(SoundManager* sender,
+                                       const SoundManager::SoundSlotCoordinatesUpdatedEventArgs& e);
     void OnSoundSlotLeftRangeChanged(SoundManager* sender, const SoundManager::SoundSlotLeftRangeChangedEventArgs& e);
     void OnSoundSlotRightRangeChanged(SoundManager* sender, const SoundManager::SoundSlotRightRangeChangedEventArgs& e);
     void OnSoundSlotBackwardRangeChanged(SoundManager* sender,

@@ -302,19 +302,23 @@ TEST_F(RecordingLoadTest, DamagedContentIsAFormatError) {
         std::string Text;
     };
     const std::string info = "Info:0|100:50:3:0:5:0:3:100:0:0\r\nEndMark\r\nMark:5001";
+    // The first mark's Info line replaced by another.
+    auto withInfo = [&](const std::string& line) {
+        return Replace(ValidText(), info, line + "\r\nEndMark\r\nMark:5001");
+    };
     const Case cases[] = {
         {"end time unreadable", Replace(ValidText(), "0:6000|A", "0:60x|A")},
         {"end line without time", Replace(ValidText(), "0:6000|A", "0|A")},
         {"mark without time", Replace(ValidText(), "Mark:5001", "Mark")},
         {"mark time unreadable", Replace(ValidText(), "Mark:5001", "Mark:soon")},
-        {"info with one part", Replace(ValidText(), info, "Info:0\r\nEndMark\r\nMark:5001")},
-        {"info with nine values", Replace(ValidText(), info, "Info:0|100:50:3:0:5:0:3:100:0\r\nEndMark\r\nMark:5001")},
-        {"info value unreadable", Replace(ValidText(), info, "Info:0|100:far:3:0:5:0:3:100:0:0\r\nEndMark\r\nMark:5001")},
-        {"info manager unreadable", Replace(ValidText(), info, "Info:x|100:50:3:0:5:0:3:100:0:0\r\nEndMark\r\nMark:5001")},
-        {"info manager ahead", Replace(ValidText(), info, "Info:1|100:50:3:0:5:0:3:100:0:0\r\nEndMark\r\nMark:5001")},
-        {"info manager negative", Replace(ValidText(), info, "Info:-1|100:50:3:0:5:0:3:100:0:0\r\nEndMark\r\nMark:5001")},
-        {"info capacity 0", Replace(ValidText(), info, "Info:0|0:50:3:0:5:0:3:100:0:0\r\nEndMark\r\nMark:5001")},
-        {"info capacity huge", Replace(ValidText(), info, "Info:0|2000000000:50:3:0:5:0:3:100:0:0\r\nEndMark\r\nMark:5001")},
+        {"info with one part", withInfo("Info:0")},
+        {"info with nine values", withInfo("Info:0|100:50:3:0:5:0:3:100:0")},
+        {"info value unreadable", withInfo("Info:0|100:far:3:0:5:0:3:100:0:0")},
+        {"info manager unreadable", withInfo("Info:x|100:50:3:0:5:0:3:100:0:0")},
+        {"info manager ahead", withInfo("Info:1|100:50:3:0:5:0:3:100:0:0")},
+        {"info manager negative", withInfo("Info:-1|100:50:3:0:5:0:3:100:0:0")},
+        {"info capacity 0", withInfo("Info:0|0:50:3:0:5:0:3:100:0:0")},
+        {"info capacity huge", withInfo("Info:0|2000000000:50:3:0:5:0:3:100:0:0")},
         {"dictionary index unreadable", Replace(ValidText(), "1:Hit.wav", "one:Hit.wav")},
         {"dictionary index twice", Replace(ValidText(), "1:Hit.wav", "0:Hit.wav")},
         {"mark after every event", Replace(ValidText(), "Mark:5001", "Mark:6000")},
