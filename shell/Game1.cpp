@@ -5,6 +5,7 @@
 
 #include "VantorelSettings.h"
 #include "entities/notation/NumberNotation.h"
+#include "entities/recording/SoundManagerRecorderRegistry.h"
 #include "entities/themes/ThemePool.h"
 #include "framework/core/Exceptions.h"
 #include "framework/forms/AudioForm.h"
@@ -69,6 +70,7 @@ void Game1::ShowFirstScreen() {
 void Game1::Update(float ms) {
     wembric::KeyMap::UpdateModifierState();
     Screens.UpdateTop(ms);
+    wembric::SoundManagerRecorderRegistry::Update();
     if (!DataStorage::GameData) return;
     UpdateGameData(ms);
 }

@@ -39,7 +39,8 @@ public:
     // One-time set-up before the run loop. A second running instance ends the program with
     // "Error" / "Another game instance is already running" and exit code 0.
     void Initialize() override;
-    // The frame's work: modifier keys, the top screen, then the per-frame work on the game data.
+    // The frame's work: modifier keys, the top screen, the sound-manager recorders, then the
+    // per-frame work on the game data.
     void Update(float ms) override;
     // Loads the audio-form themes of "data/themes" (".wth" files under the theme password).
     void SetupThemes();

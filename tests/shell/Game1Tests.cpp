@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "ShellTestSupport.h"
 #include "VantorelSettings.h"
+#include "entities/recording/SoundManagerRecorderRegistry.h"
 #include "entities/themes/ThemePool.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/GameInstance.h"
@@ -142,6 +144,20 @@ TEST_F(Game1Test, FramesDoNoGameDataWorkBeforeTheGameDataIsLoaded) {
     Frame(6000);
     EXPECT_FALSE(fs::exists(lock));
     EXPECT_FALSE(fs::exists(DataStorage::GameDataPath));
+}
+
+TEST_F(Game1Test, FramesAdvanceTheRecordersUntilTheirSaveIsDone) {
+    StoreLanguage("english");
+    StartGame();
+    std::string path = (Folder / "recording.wrc").string();
+    wembric::SoundManagerRecorderRegistry::StartRecording(path, false, false, {Globals::InterfaceSounds()});
+    wembric::SoundManagerRecorderRegistry::StopRecording(0);
+    for (int i = 0; i < 500 && !wembric::SoundManagerRecorderRegistry::Recorders().empty(); ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(wembric::SoundManagerRecorderRegistry::Recorders().empty());
+    EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(Game1Test, TheLockIsRenewedOnlyAfterMoreThanFiveSecondsOfFrames) {

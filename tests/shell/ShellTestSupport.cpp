@@ -6,6 +6,7 @@
 
 #include "VantorelSettings.h"
 #include "entities/notation/NumberNotation.h"
+#include "entities/recording/SoundManagerRecorderRegistry.h"
 #include "entities/themes/ThemePool.h"
 #include "framework/core/Culture.h"
 #include "framework/core/Timers.h"
@@ -125,6 +126,7 @@ void ShellTest::StartGame() {
 }
 
 void ShellTest::StopGame() {
+    wembric::SoundManagerRecorderRegistry::ResetForTests();
     DataStorage::ResetForTests();
     TheGame.reset();
     Game1::InstanceLock.reset();
