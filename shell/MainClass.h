@@ -20,8 +20,9 @@ public:
     static constexpr const char* LibraryFolder = "lib/";
     static constexpr const char* ProgramName = "Vantorel";
 
-    // The process entry: program folder, error-log writer, library folder, sound files, then the
-    // game. The program takes no arguments. Does not return: the run loop ends the process.
+    // The process entry: program folder, error-log writer, library folder, the removal of an
+    // earlier update's "tmp" folder, sound files, then the game. The program takes no arguments.
+    // Does not return: the run loop ends the process.
     [[noreturn]] static int Main(int argc, char** argv);
     // Builds the game object, checks the install manifest, initialises the game and runs its loop.
     // A missing or damaged manifest ends the program with "Critical error" and exit code 0.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The first start speaks the language menu, which the arrow keys walk and Return chooses from; the
-# choice is stored, so the second start shows no language menu. Closing the window ends the
-# program with code 0 both times.
+# The first start removes an earlier update's "tmp" folder and speaks the language menu, which the
+# arrow keys walk and Return chooses from; the choice is stored, so the second start shows no
+# language menu. Closing the window ends the program with code 0 both times.
 program=$1
 closer=$2
 daemon=$3
@@ -14,10 +14,15 @@ start_speech "$daemon"
 packs=$(cd "$work/game/data/languages" && ls -1 -- *.lng | sed 's/\.lng$//')
 [[ $(wc -l <<<"$packs") -ge 2 ]] || fail "the test needs at least two language packs"
 
+# What an earlier update left in "tmp" is removed at the start.
+mkdir -p "$work/game/tmp/update/trash"
+touch "$work/game/tmp/update/trash/leftover"
+
 start_program "$program"
 wait_for_speech "Select language."
 wait_for_spoken_count 2
 window=$(wait_for_window 1280x720)
+[[ ! -e "$work/game/tmp" ]] || fail "the leftover tmp folder is still there"
 first=$(last_spoken)
 grep -qxF -- "$first" <<<"$packs" || fail "the first item \"$first\" is not a pack name"
 [[ -f "$work/game/userData/settings.dat" ]] && fail "the options were written before a choice"
