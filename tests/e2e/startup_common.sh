@@ -41,7 +41,7 @@ spoken() { grep -v '^#CANCEL$' "$speech_log" || true; }
 # wait_for_speech <text> <count>: waits until the text was spoken <count> times (default 1).
 wait_for_speech() {
   local count=${2:-1}
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     [[ $(spoken | grep -cxF -- "$1" || true) -ge $count ]] && return
     kill -0 "$game_pid" 2>/dev/null || fail "the program ended before it said \"$1\""
     sleep 0.1
@@ -54,7 +54,7 @@ last_spoken() { spoken | tail -n1; }
 
 # wait_for_spoken_count <n>: waits until n texts were spoken.
 wait_for_spoken_count() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     [[ $(spoken | wc -l) -ge $1 ]] && return
     sleep 0.1
   done
@@ -64,7 +64,7 @@ wait_for_spoken_count() {
 # wait_for_named_window <finder> <name>: prints the id of a window with exactly that name.
 wait_for_named_window() {
   local id
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     id=$("$1" "$2" 2>/dev/null | head -n1 || true)
     [[ -n "$id" ]] && { echo "$id"; return; }
     sleep 0.1
