@@ -13,15 +13,14 @@
 #include "framework/core/Game.h"
 #include "framework/core/Utils.h"
 #include "framework/input/GameWindow.h"
+#include "framework/platform/AtomicFile.h"
 #include "framework/platform/Process.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/Sound.h"
 #include "framework/speech/OrvatelSettings.h"
 #include "game/common/Globals.h"
-#include "game/storage/AtomicFile.h"
 #include "game/storage/DataStorage.h"
 #include "shared/manifest/State.h"
-#include "shared/updater/Updater.h"
 #include "shell/Game1.h"
 
 extern char** environ;
@@ -49,7 +48,6 @@ int MainClass::Main(int, char**) {
         wembric::Utils::FatalErrorCallback = [](std::exception_ptr failure) { ExceptionIntoFile(failure); };
         wembric::Game::AddNativeLibraryPath(LibraryFolder);
         wembric::orvatel::OrvatelSettings::LibraryDirectory = LibraryFolder;
-        tarnovia::Updater::DeleteTempDirectory();
         wembric::Sound::LoadOptions.BasePath = SoundsFolder;
         wembric::Sound::LoadOptions.Encrypted = true;
         wembric::Sound::FmodSystem();
@@ -101,7 +99,8 @@ void MainClass::ExceptionIntoFile(std::exception_ptr failure) {
 
 void MainClass::ExceptionIntoFile(std::exception_ptr failure, const std::tm& localTime) {
     fs::create_directories(ErrorLogFolder);
-    AtomicFile::WriteAllText(fs::path(ErrorLogFolder) / ErrorLogName(localTime), ErrorLogText(failure));
+    wembric::platform::AtomicFile::WriteAllText(fs::path(ErrorLogFolder) / ErrorLogName(localTime),
+                                                ErrorLogText(failure));
 }
 
 std::string MainClass::ErrorLogName(const std::tm& localTime) {

@@ -10,9 +10,9 @@
 #include "framework/crypto/EncryptionProvider.h"
 #include "framework/input/GameWindow.h"
 #include "framework/keys/KeyMapFactory.h"
+#include "framework/platform/AtomicFile.h"
 #include "framework/platform/Process.h"
 #include "framework/text/LanguagePack.h"
-#include "game/storage/AtomicFile.h"
 #include "game/storage/SaveCoordinator.h"
 #include "game/storage/SourceGenerationContext.h"
 
@@ -207,7 +207,7 @@ void DataStorage::SaveOptions() {
     if (!Options) return;
     CreateUserDataFolder();
     auto bytes = EncryptionProvider::EncryptString(SourceGenerationContext::Write(*Options), settings::OptionsPassword);
-    AtomicFile::WriteAllBytes(OptionsPath, bytes);
+    wembric::platform::AtomicFile::WriteAllBytes(OptionsPath, bytes);
 }
 
 void DataStorage::SaveGameData() {
@@ -232,7 +232,7 @@ std::exception_ptr DataStorage::TakeBackgroundSaveFailure() { return GameDataSav
 
 void DataStorage::SaveKeyConfig() {
     CreateUserDataFolder();
-    AtomicFile::WriteAllText(KeyConfigPath, KeyMaps->ToString());
+    wembric::platform::AtomicFile::WriteAllText(KeyConfigPath, KeyMaps->ToString());
 }
 
 // [SECTION] Key bindings and recordings

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "framework/core/Utils.h"
-#include "game/storage/AtomicFile.h"
+#include "framework/platform/AtomicFile.h"
 
 namespace vantorel {
 
@@ -20,7 +20,7 @@ bool SaveCoordinator::Write(const Snapshot& snapshot) {
     std::vector<uint8_t> bytes = encode_(snapshot.Text);
     std::lock_guard lock(writeMutex_);
     if (snapshot.Sequence <= lastWritten_) return false;
-    AtomicFile::WriteAllBytes(path_, bytes);
+    wembric::platform::AtomicFile::WriteAllBytes(path_, bytes);
     lastWritten_ = snapshot.Sequence;
     return true;
 }

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "game/storage/AtomicFile.h"
+#include "framework/platform/AtomicFile.h"
 
 namespace vantorel {
 namespace {
@@ -56,8 +56,8 @@ private:
 };
 
 TEST_F(SaveCoordinatorTest, AtomicWriteReplacesTheFileAndLeavesNothingBehind) {
-    AtomicFile::WriteAllText(file_, "first");
-    AtomicFile::WriteAllText(file_, "second, longer");
+    wembric::platform::AtomicFile::WriteAllText(file_, "first");
+    wembric::platform::AtomicFile::WriteAllText(file_, "second, longer");
     EXPECT_EQ(Content(), "second, longer");
     EXPECT_EQ(FilesInFolder(), 1u);
 }

@@ -17,8 +17,8 @@ struct ToolError : std::runtime_error {
 // The whole file; ToolError when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 
-// Writes the file whole or not at all (temporary file in the same folder, fsync, rename);
-// missing folders are created.
+// Writes the file whole or not at all (wembric::platform::AtomicFile); missing folders are
+// created. ToolError when it cannot.
 void WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace vantorel::tools

@@ -11,89 +11,30 @@
 //
 // The output is written whole or not at all (temporary file in the same folder, fsync, rename);
 // missing folders are created.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "VantorelSettings.h"
 #include "framework/crypto/EncryptionProvider.h"
 #include "framework/sound/SoundFileCipher.h"
+#include "tools/common/FileOutput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using vantorel::tools::ReadFileBytes;
+using vantorel::tools::ToolError;
+using vantorel::tools::WriteFileAtomically;
 
 constexpr const char* Usage =
     "usage: vantorel_encrypt sound <input> <output>\n"
     "       vantorel_encrypt file <input> <output> (--setting options|save|theme |\n"
     "                                               --password-env NAME | --password-file PATH)\n";
-
-// A failure whose message is shown to the user as it is.
-struct ToolError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) throw ToolError("cannot read " + path.string());
-    return Bytes(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(int descriptor, const Bytes& bytes, const fs::path& path) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw ToolError("cannot write " + path.string() + ": " + std::strerror(errno));
-        done += static_cast<std::size_t>(written);
-    }
-}
-
-void SyncFolder(const fs::path& folder) {
-    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-}
-
-// Writes the file whole or not at all: a temporary file beside it, flushed to disk, then renamed.
-void WriteFileAtomically(const fs::path& path, const Bytes& bytes) {
-    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    fs::create_directories(folder);
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0) throw ToolError("cannot create a file in " + folder.string());
-    try {
-        WriteAll(descriptor, bytes, path);
-        if (::fchmod(descriptor, 0644) != 0 || ::fsync(descriptor) != 0) {
-            throw ToolError("cannot write " + path.string() + ": " + std::strerror(errno));
-        }
-    } catch (...) {
-        ::close(descriptor);
-        ::unlink(pattern.c_str());
-        throw;
-    }
-    ::close(descriptor);
-    if (::rename(pattern.c_str(), path.c_str()) != 0) {
-        ::unlink(pattern.c_str());
-        throw ToolError("cannot replace " + path.string() + ": " + std::strerror(errno));
-    }
-    SyncFolder(folder);
-}
 
 std::string SettingPassword(const std::string& name) {
     if (name == "options") return vantorel::settings::OptionsPassword;
@@ -125,13 +66,13 @@ std::string PasswordFromOption(const std::string& option, const std::string& val
 
 int Run(const std::vector<std::string>& args) {
     if (args.size() == 3 && args[0] == "sound") {
-        Bytes plain = ReadFile(args[1]);
+        Bytes plain = ReadFileBytes(args[1]);
         WriteFileAtomically(args[2], wembric::SoundFileCipher::Encrypt(plain, fs::path(args[2]).filename().string()));
         return 0;
     }
     if (args.size() == 5 && args[0] == "file") {
         std::string password = PasswordFromOption(args[3], args[4]);
-        Bytes plain = ReadFile(args[1]);
+        Bytes plain = ReadFileBytes(args[1]);
         Bytes passwordBytes(password.begin(), password.end());
         WriteFileAtomically(args[2], wembric::EncryptionProvider::Encrypt(plain, passwordBytes));
         return 0;

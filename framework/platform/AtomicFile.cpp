@@ -1,4 +1,4 @@
-#include "game/storage/AtomicFile.h"
+#include "framework/platform/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace vantorel {
+namespace wembric::platform {
 
 namespace fs = std::filesystem;
 
@@ -41,7 +41,7 @@ void SyncFolder(const fs::path& folder) {
 void AtomicFile::WriteAllBytes(const fs::path& path, std::span<const uint8_t> bytes) {
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    int descriptor = ::mkstemp(temporary.data());
+    int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) ThrowError("Cannot create a temporary file beside", path, errno);
     try {
         WriteAll(descriptor, bytes, path);
@@ -66,4 +66,4 @@ void AtomicFile::WriteAllText(const fs::path& path, std::string_view text) {
     WriteAllBytes(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-}  // namespace vantorel
+}  // namespace wembric::platform

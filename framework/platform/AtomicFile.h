@@ -1,6 +1,8 @@
-// AtomicFile: writes a file whole or not at all. The bytes go to a temporary file in the same
-// folder, are flushed to disk, and the temporary file is renamed over the target; a failure at any
-// step removes the temporary file and leaves the previous content of the target as it was.
+// AtomicFile: writes a file whole or not at all. The bytes go to a hidden temporary file in the
+// same folder (".<name>.XXXXXX", not inherited by child processes), are flushed to disk, and the
+// temporary file is renamed over the target; a failure at any step removes the temporary file and
+// leaves the previous content of the target as it was. Every file the program and its tools write
+// goes through it.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-namespace vantorel {
+namespace wembric::platform {
 
 class AtomicFile {
 public:
@@ -18,4 +20,4 @@ public:
     static void WriteAllText(const std::filesystem::path& path, std::string_view text);
 };
 
-}  // namespace vantorel
+}  // namespace wembric::platform
