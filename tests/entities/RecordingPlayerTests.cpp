@@ -446,14 +446,18 @@ TEST_F(RecordingPlayerTest, AnAutosavedRecordingPlaysToItsProvisionalEnd) {
 TEST_F(RecordingPlayerTest, TheMainThreadNeverWaitsForPlayback) {
     // A playback thread held inside its sleep until the test lets it go.
     auto gate = std::make_shared<std::atomic<bool>>(false);
+    auto asleep = std::make_shared<std::atomic<bool>>(false);
     RecordingPlayer::Timing timing = PlayerTiming();
-    timing.Sleep = [gate](int32_t) {
+    timing.Sleep = [gate, asleep](int32_t) {
+        asleep->store(true);
         while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     auto held = std::make_unique<RecordingPlayer>(timing);
     WriteRecording(PathOf("held.wrc"), Recording({"0:10|c:0|d:1|e:0|f", "0:900|A"}));
     ASSERT_TRUE(held->Load(PathOf("held.wrc")));
     held->Start();
+    // Requests must not wait on the thread, which is now inside its sleep and stays there.
+    ASSERT_TRUE(WaitFor([&] { return asleep->load(); }));
     std::weak_ptr<SoundManager> manager = held->Managers().at(0);
     for (int call = 0; call < 100; ++call) {
         held->Pause();
