@@ -76,14 +76,13 @@ bool MainClass::LoadState(Game1& game) {
     if (!fs::exists(StatePath)) return false;
     try {
         tarnovia::State state = tarnovia::State::Load(StatePath);
-        std::string versionText = state.game_version ? state.game_version->ToString() : "";
-        game.Title = "Vantorel v" + versionText;
+        game.Title = "Vantorel v" + (state.game_version ? state.game_version->ToString() : "");
         if (game.Window && game.Window->Handle) {
             wembric::platform::Sdl3().SetWindowTitle(game.Window->Handle, game.Title->c_str());
         }
         // A manifest without a version leaves the current version as it is, so that the player's
         // own save is never refused for it.
-        if (auto version = Version::TryParse(versionText)) DataStorage::CurrentVersion = *version;
+        if (state.game_version) DataStorage::CurrentVersion = *state.game_version;
         return true;
     } catch (...) {
         return false;

@@ -18,6 +18,8 @@
 
 namespace vantorel {
 
+using wembric::Version;
+
 namespace fs = std::filesystem;
 using wembric::EncryptionProvider;
 using wembric::KeyMapFactory;

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "framework/core/Version.h"
 #include "framework/keys/KeyMap.h"
 #include "game/storage/GameDataStorage.h"
 #include "game/storage/OptionsStorage.h"
-#include "game/storage/Version.h"
 
 namespace vantorel {
 
@@ -38,9 +38,9 @@ public:
     // The player's progress; set by LoadGameData, replaced by a new record when the save is wiped.
     static inline std::unique_ptr<GameDataStorage> GameData;
     // The program's version, stamped into every save; 0.0.0 while unknown.
-    static inline Version CurrentVersion{0, 0, 0};
+    static inline wembric::Version CurrentVersion{0, 0, 0};
     // The oldest saved-game version LoadGameData accepts.
-    static inline const Version MinimumSaveVersion{1, 0, 0};
+    static inline const wembric::Version MinimumSaveVersion{1, 0, 0};
     // The game's key map with its three blocks; set by CreateDefaultKeyConfig.
     static inline std::shared_ptr<wembric::KeyMap> KeyMaps;
     // The last merge of the stored key configuration dropped default shortcuts; the logo screen
@@ -85,7 +85,7 @@ public:
 
 private:
     static void CreateUserDataFolder();
-    static bool AcceptsSaveVersion(const std::optional<Version>& version);
+    static bool AcceptsSaveVersion(const std::optional<wembric::Version>& version);
 };
 
 }  // namespace vantorel

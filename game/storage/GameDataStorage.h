@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "framework/core/Version.h"
 #include "game/storage/Skill.h"
 #include "game/storage/SkillSlot.h"
 #include "game/storage/StatisticsStorage.h"
-#include "game/storage/Version.h"
 
 namespace vantorel {
 
@@ -48,7 +48,7 @@ public:
     std::array<SkillSlot, SlotCount> SkillSlots;
     bool MineUnlocked = false;
     // The program version that last saved the record; unset when a file stores null.
-    std::optional<Version> LastSavedGameVersion = Version(0, 0, 0);
+    std::optional<wembric::Version> LastSavedGameVersion = wembric::Version(0, 0, 0);
 
     // Extra bat force per frame for each recovery level: 15 / frame rate, in single precision.
     static float PowerRecoveringBonus(uint32_t framesPerSecond);

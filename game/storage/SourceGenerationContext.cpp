@@ -17,6 +17,8 @@
 
 namespace vantorel {
 
+using wembric::Version;
+
 namespace {
 
 // [SECTION] Parsed tree

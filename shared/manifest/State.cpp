@@ -22,6 +22,8 @@
 
 namespace tarnovia {
 
+using wembric::Version;
+
 namespace {
 
 using ObjectList = std::vector<std::optional<StateObject>>;
@@ -54,10 +56,10 @@ std::optional<std::string> ReadString(const msgpack::object& value, std::string_
     return std::string(value.via.str.ptr, value.via.str.size);
 }
 
-std::optional<StateVersion> ReadVersion(const msgpack::object& value, std::string_view key) {
+std::optional<Version> ReadVersion(const msgpack::object& value, std::string_view key) {
     auto text = ReadString(value, key);
     if (!text) return std::nullopt;
-    auto version = StateVersion::TryParse(*text);
+    auto version = Version::TryParse(*text);
     if (!version) FormatError("\"" + *text + "\" is not a version");
     return version;
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "framework/core/Exceptions.h"
-#include "shared/manifest/StateVersion.h"
+#include "framework/core/Version.h"
 
 namespace tarnovia {
 
@@ -56,7 +56,7 @@ struct State {
     static constexpr std::size_t ChecksumSize = 32;
 
     int32_t state_file_version = 0;
-    std::optional<StateVersion> game_version;
+    std::optional<wembric::Version> game_version;
     std::optional<std::string> state_file_path;
     std::optional<std::vector<std::optional<StateObject>>> objects;
     // Bytes 0..31 and 32..63 of the file it was loaded from; kept, not read again.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <set>
 #include <system_error>
-#include <tuple>
 #include <utility>
 
 #include "shared/updater/PathHelper.h"
@@ -14,6 +13,9 @@
 #include "shared/updater/UpdateJournal.h"
 
 namespace tarnovia {
+
+using wembric::Version;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,7 +124,7 @@ void UpdatesSession::Close() {
 // [SECTION] Core: the check and the update steps
 
 struct Updater::Core {
-    StateVersion CurrentVersion;
+    Version CurrentVersion;
     std::string StateFilePath;
     State LocalState;
     std::string GameName;
@@ -145,7 +147,7 @@ struct Updater::Core {
             StoreCheckResult(result);
             return result;
         } catch (...) {
-            StoreCheckResult({false, StateVersion{0, 0, 0, StateVersion::Absent}});
+            StoreCheckResult({false, Version(0, 0, 0)});
             throw;
         }
     }
@@ -299,7 +301,7 @@ struct Updater::Core {
 
 // [SECTION] Updater
 
-Updater::Updater(StateVersion currentVersion, std::string stateFilePath, std::string gameName)
+Updater::Updater(Version currentVersion, std::string stateFilePath, std::string gameName)
     : core_(std::make_shared<Core>()) {
     core_->CurrentVersion = currentVersion;
     core_->LocalState = State::Load(stateFilePath);
@@ -308,7 +310,7 @@ Updater::Updater(StateVersion currentVersion, std::string stateFilePath, std::st
     core_->Service = std::make_shared<const UpdatesService>();
 }
 
-const StateVersion& Updater::CurrentVersion() const { return core_->CurrentVersion; }
+const Version& Updater::CurrentVersion() const { return core_->CurrentVersion; }
 
 const std::string& Updater::StateFilePath() const { return core_->StateFilePath; }
 
@@ -364,11 +366,10 @@ bool Updater::VerifyFile(const fs::path& path, std::span<const uint8_t> expected
     return UpdateFiles::HasMd5(path, expected);
 }
 
-bool Updater::IsLowerVersion(const std::optional<StateVersion>& version, const std::optional<StateVersion>& than) {
+bool Updater::IsLowerVersion(const std::optional<Version>& version, const std::optional<Version>& than) {
     if (!than) return false;
     if (!version) return true;
-    return std::tie(version->Major, version->Minor, version->Build, version->Revision) <
-           std::tie(than->Major, than->Minor, than->Build, than->Revision);
+    return *version < *than;
 }
 
 }  // namespace tarnovia

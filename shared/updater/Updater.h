@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/core/Version.h"
 #include "shared/manifest/State.h"
-#include "shared/manifest/StateVersion.h"
 #include "shared/updater/Task.h"
 #include "shared/updater/UpdateExceptions.h"
 #include "shared/updater/UpdatesResponses.h"
@@ -34,7 +34,7 @@ namespace tarnovia {
 // The outcome of an update check.
 struct UpdateCheckResult {
     bool UpdateAvailable = false;
-    std::optional<StateVersion> UpdateVersion;
+    std::optional<wembric::Version> UpdateVersion;
 
     friend bool operator==(const UpdateCheckResult&, const UpdateCheckResult&) = default;
 };
@@ -99,10 +99,10 @@ public:
 
     // Loads the manifest (State::Load: a missing or damaged one fails here) and creates the
     // service client. `gameName` is the package name the service knows the game by.
-    Updater(StateVersion currentVersion, std::string stateFilePath, std::string gameName);
+    Updater(wembric::Version currentVersion, std::string stateFilePath, std::string gameName);
 
     // The installed version, as the game gave it.
-    const StateVersion& CurrentVersion() const;
+    const wembric::Version& CurrentVersion() const;
     // The installed manifest's path.
     const std::string& StateFilePath() const;
     // The installed manifest.
@@ -131,7 +131,8 @@ public:
     static bool VerifyFile(const std::filesystem::path& path, std::span<const uint8_t> expected);
     // Version order: component by component, an absent component below 0, an absent version
     // below every present one.
-    static bool IsLowerVersion(const std::optional<StateVersion>& version, const std::optional<StateVersion>& than);
+    static bool IsLowerVersion(const std::optional<wembric::Version>& version,
+                               const std::optional<wembric::Version>& than);
 
 private:
     // Everything a running check or update needs; shared with its worker, so an updater may be

@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 namespace tarnovia {
+
+using wembric::Version;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -68,10 +71,10 @@ std::string ReadString(std::string_view property, const Json& value) {
     return value.get<std::string>();
 }
 
-std::optional<StateVersion> ReadVersion(std::string_view property, const Json& value) {
+std::optional<Version> ReadVersion(std::string_view property, const Json& value) {
     if (value.is_null()) return std::nullopt;
     if (!value.is_string()) Fail(property, "a version");
-    auto version = StateVersion::TryParse(value.get<std::string>());
+    auto version = Version::TryParse(value.get<std::string>());
     if (!version) Fail(property, "a version");
     return version;
 }

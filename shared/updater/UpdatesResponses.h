@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "shared/manifest/StateVersion.h"
+#include "framework/core/Version.h"
 
 namespace tarnovia {
 
 // Answer to the snapshot request.
 struct SnapshotInfoResponse {
-    std::optional<StateVersion> game_version;
+    std::optional<wembric::Version> game_version;
 
     friend bool operator==(const SnapshotInfoResponse&, const SnapshotInfoResponse&) = default;
 };

@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using wembric::EncryptionProvider;
 using wembric::KeyMapFactory;
+using wembric::Version;
 using wembric::WbKeys;
 
 // Runs each test in a fresh program folder with a language pack that holds the save texts.

@@ -7,6 +7,8 @@
 namespace vantorel {
 namespace {
 
+using wembric::Version;
+
 TEST(GameDataStorageTest, ANewRecordHoldsTenEmptyNumberedSlotsAndNewSkills) {
     GameDataStorage data;
     for (int i = 0; i < GameDataStorage::SlotCount; ++i) {

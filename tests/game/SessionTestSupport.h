@@ -97,7 +97,7 @@ protected:
         DataStorage::Options = std::make_unique<OptionsStorage>();
         DataStorage::GameData = std::make_unique<GameDataStorage>();
         DataStorage::CreateDefaultKeyConfig();
-        DataStorage::CurrentVersion = Version(1, 0, 0);
+        DataStorage::CurrentVersion = wembric::Version(1, 0, 0);
         Globals::ResetForTests();
         TheGame = std::make_unique<SessionTestGame>();
         Globals::Game = TheGame.get();

@@ -8,6 +8,8 @@
 namespace vantorel {
 namespace {
 
+using wembric::Version;
+
 const std::string DefaultOptionsText =
     R"({"MusicVolume":20,"GameVolume":50,"MaximumVolume":100,"AllowPlayObjectNotifySounds":true,)"
     R"("DesplayTitleHints":true,"ShowResultMenu":true,"ShowRewardAvailableDialog":true,"FirstLaunch":true,)"

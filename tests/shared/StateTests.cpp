@@ -90,7 +90,7 @@ State SampleState() {
     folder.objects = std::vector<std::optional<StateObject>>{file, std::nullopt};
     State state;
     state.state_file_version = 1;
-    state.game_version = StateVersion{1, 2, 3};
+    state.game_version = wembric::Version(1, 2, 3);
     state.state_file_path = "data/state.dat";
     state.objects = std::vector<std::optional<StateObject>>{folder, empty};
     return state;
@@ -205,7 +205,7 @@ TEST_F(StateTest, KeysInAnyOrderAndUnknownKeysRead) {
     EXPECT_EQ(state.state_file_version, -7);
     ASSERT_TRUE(state.game_version);
     EXPECT_EQ(state.game_version->ToString(), "1.2");
-    EXPECT_EQ(state.game_version->Build, StateVersion::Absent);
+    EXPECT_EQ(state.game_version->Build(), wembric::Version::Absent);
     EXPECT_FALSE(state.state_file_path);
     ASSERT_TRUE(state.objects);
     ASSERT_EQ(state.objects->size(), 1u);
@@ -347,29 +347,6 @@ TEST_F(StateTest, WriterPutsObjectKeysInOrderAndHashesAsBin) {
     Bytes tail(body.end() - static_cast<std::ptrdiff_t>(expectedObject.size()) - 1, body.end());
     expectedObject.insert(expectedObject.begin(), 0x91);
     EXPECT_EQ(tail, expectedObject);
-}
-
-TEST(StateVersionTest, ParsesTwoToFourComponents) {
-    struct Case {
-        const char* text;
-        bool valid;
-    };
-    for (const auto& [text, valid] : std::vector<Case>{{"1.2", true},
-                                                        {"1.2.3", true},
-                                                        {"0.0.0.7", true},
-                                                        {"1", false},
-                                                        {"1.2.3.4.5", false},
-                                                        {"x", false},
-                                                        {"1..2", false},
-                                                        {"1.-2", false},
-                                                        {"1.2 ", false},
-                                                        {"1.2147483648", false}}) {
-        auto version = StateVersion::TryParse(text);
-        EXPECT_EQ(version.has_value(), valid) << text;
-        if (version) {
-            EXPECT_EQ(version->ToString(), text);
-        }
-    }
 }
 
 }  // namespace

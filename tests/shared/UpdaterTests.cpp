@@ -37,10 +37,7 @@ using ::testing::StartsWith;
 constexpr int File = 1;
 constexpr int Folder = 0;
 
-StateVersion Version(int32_t major, int32_t minor, int32_t build = StateVersion::Absent,
-                     int32_t revision = StateVersion::Absent) {
-    return StateVersion{major, minor, build, revision};
-}
+using wembric::Version;
 
 std::string RandomText(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
@@ -144,7 +141,7 @@ protected:
         fs::remove_all(outside_);
     }
 
-    void WriteManifest(std::optional<StateVersion> version) {
+    void WriteManifest(std::optional<Version> version) {
         State state;
         state.state_file_version = 1;
         state.game_version = version;
@@ -212,7 +209,7 @@ protected:
 // [SECTION] Checks
 
 struct CheckCase {
-    StateVersion Installed;
+    Version Installed;
     std::string SnapshotBody;
     UpdateCheckResult Expected;
 };
@@ -240,8 +237,8 @@ TEST_F(UpdaterTest, TheCheckComparesTheInstalledVersionWithTheSnapshot) {
 
 TEST_F(UpdaterTest, VersionsCompareComponentByComponentWithAbsentOnesLowest) {
     struct Case {
-        std::optional<StateVersion> Version;
-        std::optional<StateVersion> Than;
+        std::optional<wembric::Version> Version;
+        std::optional<wembric::Version> Than;
         bool Lower;
     };
     const std::vector<Case> cases = {

@@ -11,9 +11,7 @@
 namespace tarnovia {
 namespace {
 
-StateVersion Version(int32_t major, int32_t minor, int32_t build = StateVersion::Absent) {
-    return StateVersion{major, minor, build, StateVersion::Absent};
-}
+using wembric::Version;
 
 struct SnapshotCase {
     const char* Body;

@@ -24,6 +24,7 @@ namespace vantorel::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using wembric::Version;
 using wembric::WbKeys;
 
 class Game1Test : public ShellTest {

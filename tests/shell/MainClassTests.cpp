@@ -18,6 +18,7 @@ namespace vantorel::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using wembric::Version;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -75,16 +76,16 @@ TEST_F(MainClassTest, TwoFailuresInOneSecondLeaveOneLogTheLaterOne) {
 TEST_F(MainClassTest, TheManifestGivesTheTitleAndTheVersionOfEverySave) {
     struct Case {
         const char* Name;
-        std::optional<tarnovia::StateVersion> GameVersion;
+        std::optional<Version> GameVersion;
         bool Damaged;
         bool Loaded;
         std::string Title;
         Version Current;
     };
     const Case cases[] = {
-        {"version 2.0.1", tarnovia::StateVersion{2, 0, 1}, false, true, "Vantorel v2.0.1", Version(2, 0, 1)},
+        {"version 2.0.1", Version(2, 0, 1), false, true, "Vantorel v2.0.1", Version(2, 0, 1)},
         {"no version", std::nullopt, false, true, "Vantorel v", Version(0, 0, 0)},
-        {"damaged", tarnovia::StateVersion{2, 0, 1}, true, false, "", Version(0, 0, 0)},
+        {"damaged", Version(2, 0, 1), true, false, "", Version(0, 0, 0)},
         {"missing", std::nullopt, false, false, "", Version(0, 0, 0)},
     };
     for (const Case& test : cases) {

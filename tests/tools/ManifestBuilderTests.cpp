@@ -46,7 +46,7 @@ const tarnovia::StateObject& Child(const tarnovia::StateObject& folder, std::siz
 }
 
 TEST_F(ManifestBuilderTest, DescribesTheNamedEntriesSortedWithSizesAndDigests) {
-    auto state = BuildManifest(root_, {"Vantorel", "data", "lib"}, tarnovia::StateVersion{1, 0, 0});
+    auto state = BuildManifest(root_, {"Vantorel", "data", "lib"}, wembric::Version{1, 0, 0});
 
     EXPECT_EQ(state.state_file_version, ManifestFormatVersion);
     EXPECT_EQ(state.game_version->ToString(), "1.0.0");
@@ -77,7 +77,7 @@ TEST_F(ManifestBuilderTest, DescribesTheNamedEntriesSortedWithSizesAndDigests) {
 }
 
 TEST_F(ManifestBuilderTest, WrittenManifestLoadsBack) {
-    auto version = tarnovia::StateVersion{2, 0, 1};
+    auto version = wembric::Version{2, 0, 1};
     WriteManifest(root_, {"Vantorel", "data", "lib"}, version);
 
     auto loaded = tarnovia::State::Load(root_ / "data/state.dat");
@@ -89,7 +89,7 @@ TEST_F(ManifestBuilderTest, WrittenManifestLoadsBack) {
 
 TEST_F(ManifestBuilderTest, MissingOrUnsafeEntryFails) {
     for (const char* entry : {"docs", "", "../data", "data/sounds"}) {
-        EXPECT_THROW(BuildManifest(root_, {entry}, tarnovia::StateVersion{1, 0}), ToolError) << entry;
+        EXPECT_THROW(BuildManifest(root_, {entry}, wembric::Version{1, 0}), ToolError) << entry;
     }
 }
 

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: vantorel_manifest <program folder> <game version> <entry>...\n";
         return 2;
     }
-    auto version = tarnovia::StateVersion::TryParse(args[1]);
+    auto version = wembric::Version::TryParse(args[1]);
     if (!version) {
         std::cerr << "vantorel_manifest: \"" << args[1] << "\" is not a version\n";
         return 2;

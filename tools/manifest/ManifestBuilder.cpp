@@ -75,7 +75,7 @@ State::Digest ReleaseId() {
 }  // namespace
 
 State BuildManifest(const fs::path& root, const std::vector<std::string>& entries,
-                    const tarnovia::StateVersion& version) {
+                    const wembric::Version& version) {
     fs::path manifest = root / ManifestPath;
     State state;
     state.state_file_version = ManifestFormatVersion;
@@ -93,7 +93,7 @@ State BuildManifest(const fs::path& root, const std::vector<std::string>& entrie
 }
 
 void WriteManifest(const fs::path& root, const std::vector<std::string>& entries,
-                   const tarnovia::StateVersion& version) {
+                   const wembric::Version& version) {
     State state = BuildManifest(root, entries, version);
     // The header field is opaque to the program; each manifest carries a fresh release id there.
     WriteFileAtomically(root / ManifestPath, tarnovia::StateWriter::Write(state, ReleaseId()));

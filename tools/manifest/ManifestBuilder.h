@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/Version.h"
 #include "shared/manifest/State.h"
 
 namespace vantorel::tools {
@@ -23,10 +24,10 @@ inline constexpr int32_t FileObject = 1;
 // The manifest of `root` covering the named entries (folders or files directly in it). A missing
 // entry, a file over 2 GiB or an unreadable file throws ToolError.
 tarnovia::State BuildManifest(const std::filesystem::path& root, const std::vector<std::string>& entries,
-                              const tarnovia::StateVersion& version);
+                              const wembric::Version& version);
 
 // Builds the manifest and writes it to root/data/state.dat, whole or not at all.
 void WriteManifest(const std::filesystem::path& root, const std::vector<std::string>& entries,
-                   const tarnovia::StateVersion& version);
+                   const wembric::Version& version);
 
 }  // namespace vantorel::tools

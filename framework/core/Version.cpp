@@ -1,10 +1,10 @@
-#include "game/storage/Version.h"
+#include "framework/core/Version.h"
 
 #include <charconv>
 #include <stdexcept>
 #include <vector>
 
-namespace vantorel {
+namespace wembric {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::optional<Version> Version::TryParse(std::string_view text) {
     }
 }
 
-}  // namespace vantorel
+}  // namespace wembric

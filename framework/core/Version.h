@@ -1,7 +1,7 @@
 // Version: a program version of up to four integer components (major, minor, build, revision).
 // Build and revision may be absent; an absent component counts lower than 0 when comparing, so
-// 1.2 < 1.2.0. The text form joins the present components with ".", as "1.0.0".
-// The type knows nothing of the game, so any layer that reads or writes versions can use it.
+// 1.2 < 1.2.0. The text form joins the present components with ".", as "1.0.0". The game's saves,
+// the install manifest and the update service all carry their versions in it.
 #pragma once
 
 #include <compare>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vantorel {
+namespace wembric {
 
 class Version {
 public:
@@ -46,4 +46,4 @@ private:
     int32_t revision_ = Absent;
 };
 
-}  // namespace vantorel
+}  // namespace wembric

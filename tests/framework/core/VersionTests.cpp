@@ -1,11 +1,11 @@
-#include "game/storage/Version.h"
+#include "framework/core/Version.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace vantorel {
+namespace wembric {
 namespace {
 
 TEST(VersionTest, TextFormHoldsThePresentComponents) {
@@ -22,9 +22,10 @@ TEST(VersionTest, ParsesTwoToFourPlainComponents) {
     };
     const Case cases[] = {
         {"1.2", "1.2"},         {"1.2.3", "1.2.3"},   {"1.2.3.4", "1.2.3.4"}, {"01.002.0", "1.2.0"},
-        {"1", std::nullopt},    {"1.2.3.4.5", std::nullopt}, {" 1.2.3", std::nullopt},
-        {"1.2.3 ", std::nullopt}, {"1..2", std::nullopt}, {"1.-2", std::nullopt}, {"+1.2", std::nullopt},
-        {"1.2.", std::nullopt}, {"", std::nullopt},   {"x", std::nullopt},    {"2147483648.0", std::nullopt},
+        {"0.0.0.7", "0.0.0.7"}, {"1", std::nullopt},  {"1.2.3.4.5", std::nullopt}, {" 1.2.3", std::nullopt},
+        {"1.2.3 ", std::nullopt}, {"1.2 ", std::nullopt}, {"1..2", std::nullopt}, {"1.-2", std::nullopt},
+        {"+1.2", std::nullopt}, {"1.2.", std::nullopt}, {"", std::nullopt},   {"x", std::nullopt},
+        {"2147483648.0", std::nullopt}, {"1.2147483648", std::nullopt},
     };
     for (const auto& c : cases) {
         auto version = Version::TryParse(c.Text);
@@ -51,4 +52,4 @@ TEST(VersionTest, NegativeComponentsAreRefused) {
 }
 
 }  // namespace
-}  // namespace vantorel
+}  // namespace wembric
