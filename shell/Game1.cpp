@@ -14,12 +14,15 @@
 #include "framework/menus/MenuScreen.h"
 #include "framework/platform/Process.h"
 #include "framework/platform/WindowSystem.h"
+#include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/LanguagePack.h"
 #include "game/common/Globals.h"
 #include "game/modes/GameMode.h"
 #include "game/storage/DataStorage.h"
 #include "shell/menus/LanguageSelectMenuClass.h"
+#include "shell/screens/LogoScreen.h"
+#include "shell/screens/WelcomeMenu.h"
 
 namespace vantorel {
 
@@ -65,6 +68,20 @@ void Game1::ShowFirstScreen() {
         return;
     }
     wembric::LanguagePack::LoadWithFallback(LanguageSelectMenuClass::PackPath(name));
+    if (DataStorage::Options->FirstLaunch) {
+        Screens.Push(std::make_shared<WelcomeMenu>());
+    } else {
+        Screens.Push(std::make_shared<LogoScreen>());
+    }
+}
+
+void Game1::OpenMainMenu() {
+    DataStorage::LoadGameData();
+    Globals::ApplyPanMode(false);
+    wembric::Sound& music = *Globals::Music();
+    music.Load("Menu/Music.ogg");
+    music.SetVolume(DataStorage::Options->MusicVolume);
+    music.Play(true, false);
 }
 
 void Game1::Update(float ms) {

@@ -45,8 +45,12 @@ public:
     // Loads the audio-form themes of "data/themes" (".wth" files under the theme password).
     void SetupThemes();
     // The language menu while no language was chosen; otherwise loads the chosen language pack
-    // (with the English fallback for cultures other than "ru" and "en").
+    // (with the English fallback for cultures other than "ru" and "en") and shows the welcome menu
+    // at the first launch, the logo after that.
     void ShowFirstScreen();
+    // Loads the game data, sets up the positional sounds and starts the menu music; called when
+    // the logo screen closes.
+    void OpenMainMenu();
     // The window's quit handler: saves the game data once it is loaded.
     void SaveOnClose();
 

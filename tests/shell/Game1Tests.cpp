@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
+#include "ScreensTestSupport.h"
 #include "ShellTestSupport.h"
 #include "VantorelSettings.h"
 #include "entities/recording/SoundManagerRecorderRegistry.h"
@@ -19,6 +21,8 @@
 #include "game/modes/GameMode.h"
 #include "game/storage/DataStorage.h"
 #include "shell/menus/LanguageSelectMenuClass.h"
+#include "shell/screens/LogoScreen.h"
+#include "shell/screens/WelcomeMenu.h"
 
 namespace vantorel::testing {
 namespace {
@@ -29,10 +33,13 @@ using wembric::WbKeys;
 
 class Game1Test : public ShellTest {
 protected:
-    // Stores the options with a chosen language, as an earlier run would have.
+    // Stores the options with a chosen language and the first launch over, as an earlier run
+    // would have; the logo comes first then, without the update check.
     void StoreLanguage(const std::string& name) {
         DataStorage::Options = std::make_unique<OptionsStorage>();
         DataStorage::Options->LanguagePackName = name;
+        DataStorage::Options->FirstLaunch = false;
+        DataStorage::Options->CheckForUpdatesOnStartup = false;
         DataStorage::SaveOptions();
         DataStorage::ResetForTests();
     }
@@ -80,6 +87,10 @@ TEST_F(Game1Test, FirstStartSetsUpTheGameAndShowsTheLanguageMenuAfterItsPause) {
 }
 
 TEST_F(Game1Test, ChoosingTheFirstLanguageLoadsItSavesTheOptionsAndContinuesTheStart) {
+    std::map<std::string, std::string> welcome;
+    for (int i = 1; i <= 6; ++i) welcome["WelcomeMenu" + std::to_string(i)] = "Welcome " + std::to_string(i);
+    AddTexts("english", welcome);
+    WriteSound("Menu/StoreInfoOpen.ogg");
     StartGame();
     RecordMenuSounds();
     auto names = wembric::LanguagePack::GetPackNames("data/languages/");
@@ -95,8 +106,9 @@ TEST_F(Game1Test, ChoosingTheFirstLanguageLoadsItSavesTheOptionsAndContinuesTheS
     for (long i = 0; i < czech; ++i) Tap(WbKeys::DOWN);
     TakePlayed();
     Tap(WbKeys::RETURN);
-    EXPECT_EQ(TakePlayed(), std::vector<std::string>{"Menu/Enter.ogg"});
-    EXPECT_TRUE(TheGame->Screens.Empty());
+    EXPECT_EQ(TakePlayed(), (std::vector<std::string>{"Menu/Enter.ogg", "Menu/StoreInfoOpen.ogg"}));
+    ASSERT_EQ(TheGame->Screens.Count(), 1u);
+    EXPECT_NE(std::dynamic_pointer_cast<WelcomeMenu>(TheGame->Screens.Top()), nullptr) << "the first launch";
     EXPECT_EQ(DataStorage::Options->LanguagePackName, "czech");
     EXPECT_EQ(wembric::LanguagePack::GetString("OptionsScreenCloseButton"), "Zavrit");
     EXPECT_TRUE(EnglishFallbackLoaded());
@@ -113,7 +125,8 @@ TEST_F(Game1Test, LaterStartsLoadTheChosenPackWithTheEnglishFallbackOnlyWhenNeed
         StoreLanguage(name);
         Windows->Calls.clear();
         StartGame();
-        EXPECT_TRUE(TheGame->Screens.Empty());
+        ASSERT_EQ(TheGame->Screens.Count(), 1u);
+        EXPECT_NE(std::dynamic_pointer_cast<LogoScreen>(TheGame->Screens.Top()), nullptr);
         EXPECT_FALSE(Delayed(800'000'000));
         EXPECT_TRUE(TakeTexts().empty());
         EXPECT_EQ(EnglishFallbackLoaded(), fallback);

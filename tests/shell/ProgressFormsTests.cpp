@@ -145,12 +145,17 @@ protected:
         }
         DataStorage::Options = std::make_unique<OptionsStorage>();
         DataStorage::Options->LanguagePackName = "english";
+        // An earlier run: the game starts at the logo (which the set-up removes), without the update
+        // check.
+        DataStorage::Options->FirstLaunch = false;
+        DataStorage::Options->CheckForUpdatesOnStartup = false;
         DataStorage::Options->DesplayTitleHints = false;
         DataStorage::SaveOptions();
         DataStorage::ResetForTests();
         Keys = std::make_shared<ClipboardWindowSystem>();
         wembric::platform::SetWindowSystem(Keys);
         StartGame();
+        TheGame->Screens.Pop();
         DataStorage::GameData = std::make_unique<GameDataStorage>();
         auto theme = std::make_shared<wembric::AudioFormTheme>();
         theme->ElementClickSounds["Default"] = "Menu/Enter.ogg";

@@ -31,9 +31,14 @@ protected:
         ShellTest::SetUp();
         DataStorage::Options = std::make_unique<OptionsStorage>();
         DataStorage::Options->LanguagePackName = "english";
+        // An earlier run: the game starts at the logo (which the set-up removes), without the update
+        // check.
+        DataStorage::Options->FirstLaunch = false;
+        DataStorage::Options->CheckForUpdatesOnStartup = false;
         DataStorage::SaveOptions();
         DataStorage::ResetForTests();
         StartGame();
+        TheGame->Screens.Pop();
         TheGame->Screens.Push(std::make_shared<Blank>());
         RecordMenuSounds();
     }

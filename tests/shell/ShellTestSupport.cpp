@@ -94,7 +94,7 @@ void ShellTest::SetUp() {
     WriteLanguage("russian", R"({"Culture":"ru","OptionsScreenCloseButton":"Zakryt"})");
     WriteLanguage("plain", R"({"OptionsScreenCloseButton":"Close plain"})");
     WriteThemeFile(Folder / "data/themes/default.wth");
-    for (const char* sound : {"Menu/Click.ogg", "Menu/Enter.ogg", "Menu/Edge.ogg"}) WriteSound(sound);
+    for (const char* sound : {"Menu/Click.ogg", "Menu/Enter.ogg", "Menu/Edge.ogg", "Menu/Logo.ogg"}) WriteSound(sound);
 
     wembric::Sound::ResetForTests();
     wembric::Sound::InitializeSystem(wembric::engine::OutputKind::Offline);

@@ -1,6 +1,7 @@
-// A tiny HTTP/1.1 server on 127.0.0.1 for the update client's tests. It takes one connection at a
-// time, reads one request, answers it through the test's handler and closes the connection. Every
-// wait is bounded: it stops when destroyed, and by itself after a minute.
+// A tiny HTTP/1.1 server on 127.0.0.1 for the tests of the update client and the update screens.
+// It takes one connection at a time, reads one request, answers it through the test's handler and
+// closes the connection. Every wait is bounded: it stops when destroyed, and by itself after a
+// minute.
 #pragma once
 
 #include <atomic>
