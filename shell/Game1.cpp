@@ -1,7 +1,10 @@
 #include "shell/Game1.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "VantorelSettings.h"
 #include "entities/notation/NumberNotation.h"
@@ -19,12 +22,38 @@
 #include "framework/text/LanguagePack.h"
 #include "game/common/Globals.h"
 #include "game/modes/GameMode.h"
+#include "game/session/GameProcessClass.h"
+#include "game/session/SessionScreens.h"
 #include "game/storage/DataStorage.h"
+#include "shell/forms/SkillLevelsSetForm.h"
 #include "shell/menus/LanguageSelectMenuClass.h"
+#include "shell/menus/MainMenuClass.h"
+#include "shell/menus/PauseMenuClass.h"
+#include "shell/menus/ResultMenuClass.h"
+#include "shell/screens/GameObjectMapScreen.h"
 #include "shell/screens/LogoScreen.h"
 #include "shell/screens/WelcomeMenu.h"
 
 namespace vantorel {
+
+namespace {
+
+// The screens a session opens above itself are the shell's menus and forms.
+void SetupSessionScreens() {
+    SessionScreens::PauseMenu = [](int32_t secondsLeft) { return std::make_shared<PauseMenuClass>(secondsLeft); };
+    SessionScreens::ResultMenu = [](SessionScreens::Callback close) {
+        return std::make_shared<ResultMenuClass>([close = std::move(close)](wembric::MenuItem*) { close(); });
+    };
+    SessionScreens::ObjectMap = [](const std::vector<GameObjectGridCell*>& cells, SessionScreens::Callback close) {
+        return std::make_shared<GameObjectMapScreen>(cells, std::move(close));
+    };
+    SessionScreens::SkillLevelsSetForm = [](GameProcessClass& process, SessionScreens::Callback resume) {
+        return std::make_shared<SkillLevelsSetForm>(process.PowerRecoveringLevel, process.SkillLevels,
+                                                    std::move(resume));
+    };
+}
+
+}  // namespace
 
 void Game1::Initialize() {
     auto& system = wembric::platform::Sdl3();
@@ -50,6 +79,7 @@ void Game1::Initialize() {
     Globals::InterfaceSounds()->SetVolume(DataStorage::Options->GameVolume);
     SetupThemes();
     Globals::FormTheme = wembric::ThemePool::GetTheme("default");
+    SetupSessionScreens();
     ShowFirstScreen();
 }
 
@@ -80,6 +110,7 @@ void Game1::OpenMainMenu() {
     Globals::ApplyPanMode(false);
     wembric::Sound& music = *Globals::Music();
     music.Load("Menu/Music.ogg");
+    Screens.Push(std::make_shared<MainMenuClass>());
     music.SetVolume(DataStorage::Options->MusicVolume);
     music.Play(true, false);
 }

@@ -48,8 +48,8 @@ public:
     // (with the English fallback for cultures other than "ru" and "en") and shows the welcome menu
     // at the first launch, the logo after that.
     void ShowFirstScreen();
-    // Loads the game data, sets up the positional sounds and starts the menu music; called when
-    // the logo screen closes.
+    // Loads the game data, sets up the positional sounds, pushes the main menu and starts the menu
+    // music; called when the logo screen closes.
     void OpenMainMenu();
     // The window's quit handler: saves the game data once it is loaded.
     void SaveOnClose();
