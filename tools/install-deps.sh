@@ -7,7 +7,7 @@ build_packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libvorbis-dev libssl-dev libcurl4-openssl-dev
   nlohmann-json3-dev libmsgpack-dev libbrotli-dev libfmt-dev
-  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xdg-utils
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
