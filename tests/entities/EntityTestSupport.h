@@ -8,22 +8,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FakeWindowSystem.h"
-#include "framework/core/Game.h"
 #include "framework/forms/AudioFormTheme.h"
 #include "framework/input/WbKeys.h"
 #include "framework/speech/RecordingScreenReader.h"
+#include "tests/support/audio/AudioTestSupport.h"
 
 namespace wembric::testing {
-
-class SteppedGame : public Game {
-public:
-    void Initialize() override {}
-    void Update(float ms) override { Screens.UpdateTop(ms); }
-};
 
 class EntityTest : public ::testing::Test {
 protected:
@@ -54,6 +49,10 @@ protected:
     std::unique_ptr<RecordingSpeechScope> Speech;
     std::vector<std::string> Played;
     std::filesystem::path Folder;
+
+private:
+    CleanInputScope input_;
+    std::optional<OfflineSoundFolder> sounds_;
 };
 
 }  // namespace wembric::testing

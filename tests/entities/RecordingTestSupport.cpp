@@ -8,32 +8,6 @@
 
 namespace wembric::testing {
 
-namespace {
-
-void PutLittleEndian(std::ofstream& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(value >> (8 * i)));
-}
-
-}  // namespace
-
-void WriteTestWav(const std::string& path, int milliseconds) {
-    const auto frames = static_cast<uint32_t>(48 * milliseconds);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write("RIFF", 4);
-    PutLittleEndian(out, 36 + frames * 2, 4);
-    out.write("WAVEfmt ", 8);
-    PutLittleEndian(out, 16, 4);
-    PutLittleEndian(out, 1, 2);
-    PutLittleEndian(out, 1, 2);
-    PutLittleEndian(out, 48000, 4);
-    PutLittleEndian(out, 96000, 4);
-    PutLittleEndian(out, 2, 2);
-    PutLittleEndian(out, 16, 2);
-    out.write("data", 4);
-    PutLittleEndian(out, frames * 2, 4);
-    for (uint32_t i = 0; i < frames; ++i) PutLittleEndian(out, (i % 96) * 300, 2);
-}
-
 void RecordingTest::SetUp() {
     EntityTest::SetUp();
     WriteTestWav(PathOf("Loop.wav"), 2000);

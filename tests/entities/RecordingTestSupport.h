@@ -61,7 +61,4 @@ protected:
     ManualClock Clock;
 };
 
-// Writes a 16-bit mono 48 kHz WAV file of this length.
-void WriteTestWav(const std::string& path, int milliseconds);
-
 }  // namespace wembric::testing

@@ -6,6 +6,8 @@
 #include "framework/menus/MenuScreen.h"
 #include "framework/menus/MenuScreenOptions.h"
 #include "framework/screens/ScreenStack.h"
+#include "framework/sound/Sound.h"
+#include "framework/sound/SoundManager.h"
 #include "game/common/GameUtils.h"
 #include "game/skills/SkillRules.h"
 #include "game/skills/StoreItemInfoMenuClass.h"
@@ -140,7 +142,7 @@ TEST_F(GlobalsTest, TimeStatisticsTellDurations) {
 TEST_F(GlobalsTest, InformationMenusOpenAndCloseWithTheirSounds) {
     wembric::MenuScreen::SetDefaultSoundManager(Globals::MenuSounds());
     std::vector<std::string> played;
-    testing::RulesTestWorld::Watch(*Globals::MenuSounds(), played);
+    wembric::testing::RecordPlainPlays(*Globals::MenuSounds(), played);
     wembric::ScreenStack stack;
     auto menu = SkillRules::CreateLevelsInfoMenu(world_.Data().Immateriality);
     stack.Push(menu);

@@ -1,14 +1,12 @@
 // A program folder for the tests of the statistics, skills and store: the current directory is a
-// fresh temporary folder holding silent sound files under every name the rules play and a
+// fresh temporary folder holding short sound files under every name the rules play and a
 // language pack whose texts show their arguments; sound plays on an offline engine through fresh
 // shared objects (Globals), speech is recorded and a new game data record is loaded. Header-only,
 // so both the game and the shell tests can use it.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -16,28 +14,18 @@
 #include <vector>
 
 #include "entities/notation/NumberNotation.h"
-#include "framework/sound/Sound.h"
-#include "framework/sound/SoundManager.h"
 #include "framework/speech/RecordingScreenReader.h"
 #include "framework/text/LanguagePack.h"
 #include "game/common/Globals.h"
 #include "game/storage/DataStorage.h"
+#include "tests/support/audio/AudioTestSupport.h"
 
 namespace vantorel::testing {
-
-namespace fs = std::filesystem;
 
 class RulesTestWorld {
 public:
     RulesTestWorld() {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "sounds");
-        fs::current_path(folder_);
-        wembric::Sound::ResetForTests();
-        wembric::Sound::InitializeSystem(wembric::engine::OutputKind::Offline);
-        wembric::Sound::LoadOptions.BasePath = (folder_ / "sounds").string();
-        wembric::Sound::LoadOptions.Encrypted = false;
-        for (const char* name : SoundNames) WriteSilentWav(folder_ / "sounds" / name);
+        for (const char* name : SoundNames) folder_.WriteSound(name);
         WritePack();
         wembric::LanguagePack::Load("pack.lng");
         DataStorage::ResetForTests();
@@ -50,27 +38,12 @@ public:
         DataStorage::ResetForTests();
         wembric::LanguagePack::Reset();
         wembric::NumberNotation::Reset();
-        wembric::Sound::ResetForTests();
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
     }
 
     RulesTestWorld(const RulesTestWorld&) = delete;
     RulesTestWorld& operator=(const RulesTestWorld&) = delete;
 
     GameDataStorage& Data() { return *DataStorage::GameData; }
-
-    // Every file the manager plays from now on is appended to `log`.
-    static void Watch(wembric::SoundManager& manager, std::vector<std::string>& log) {
-        manager.SoundPlayed.Subscribe([&log](wembric::SoundManager*, const wembric::SoundManager::SoundPlayedEventArgs& args) {
-            EXPECT_FALSE(args.Looping);
-            EXPECT_EQ(args.Pan, 0);
-            EXPECT_EQ(args.Pitch, 100);
-            EXPECT_EQ(args.Volume, 100);
-            EXPECT_EQ(args.Offset, 0);
-            log.push_back(args.File);
-        });
-    }
 
     // Adds or replaces texts of the language pack and loads it again.
     void SetTexts(const std::map<std::string, std::string>& texts) {
@@ -161,34 +134,10 @@ private:
     void WritePack() {
         std::string json = "{\"Culture\":\"en\"";
         for (const auto& [key, text] : texts_) json += ",\"" + key + "\":\"" + Escaped(text) + "\"";
-        std::ofstream(folder_ / "pack.lng", std::ios::binary) << json << "}";
+        std::ofstream(folder_.Folder / "pack.lng", std::ios::binary) << json << "}";
     }
 
-    // A short silent 16-bit mono WAV file; the engine reads it by its content whatever its name.
-    static void WriteSilentWav(const fs::path& path) {
-        fs::create_directories(path.parent_path());
-        auto le = [](std::ofstream& out, uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-        };
-        const uint32_t frames = 480;
-        std::ofstream out(path, std::ios::binary);
-        out << "RIFF";
-        le(out, 36 + frames * 2, 4);
-        out << "WAVEfmt ";
-        le(out, 16, 4);
-        le(out, 1, 2);
-        le(out, 1, 2);
-        le(out, 48000, 4);
-        le(out, 96000, 4);
-        le(out, 2, 2);
-        le(out, 16, 2);
-        out << "data";
-        le(out, frames * 2, 4);
-        for (uint32_t i = 0; i < frames; ++i) le(out, 0, 2);
-    }
-
-    fs::path previous_ = fs::current_path();
-    fs::path folder_ = fs::temp_directory_path() / ("vantorel_rules_" + std::to_string(::getpid()));
+    wembric::testing::OfflineSoundFolder folder_{"vantorel-rules-", "sounds", true};
     std::map<std::string, std::string> texts_ = DefaultTexts();
 };
 

@@ -1,5 +1,5 @@
 // A program folder and a game for the session tests: the current directory is a fresh temporary
-// folder with a silent sound under every name the game ships (the recipes under assets/sounds), a
+// folder with a short sound under every name the game ships (the recipes under assets/sounds), a
 // language pack whose texts show their arguments, new options, game data and default key bindings;
 // a game on the fake window layer is the shared game object, sound plays on an offline engine,
 // speech is recorded and the shared random source is seeded. The shell's menus and forms are
@@ -9,13 +9,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +40,7 @@
 #include "game/session/SessionScreens.h"
 #include "game/storage/DataStorage.h"
 #include "game/world/GameObjectGrid.h"
+#include "tests/support/audio/AudioTestSupport.h"
 
 namespace vantorel::testing {
 
@@ -83,13 +84,7 @@ protected:
 
     void SetUp() override {
         wembric::Keyboard::Reset();
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "sounds");
-        fs::current_path(folder_);
-        wembric::Sound::ResetForTests();
-        wembric::Sound::InitializeSystem(wembric::engine::OutputKind::Offline);
-        wembric::Sound::LoadOptions.BasePath = (folder_ / "sounds").string();
-        wembric::Sound::LoadOptions.Encrypted = false;
+        folder_.emplace("vantorel-session-", "sounds", true);
         WriteShippedSounds();
         WritePack();
         wembric::LanguagePack::Load("pack.lng");
@@ -146,9 +141,7 @@ protected:
         wembric::LanguagePack::Reset();
         wembric::NumberNotation::Reset();
         wembric::Keyboard::Reset();
-        wembric::Sound::ResetForTests();
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
+        folder_.reset();
     }
 
     // [SECTION] Frames and keys
@@ -278,7 +271,7 @@ private:
         for (const auto& entry : fs::recursive_directory_iterator(recipes)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
             fs::path name = fs::relative(entry.path(), recipes).replace_extension(".ogg");
-            WriteSilentWav(folder_ / "sounds" / name);
+            folder_->WriteSound(name.string());
         }
     }
 
@@ -298,30 +291,7 @@ private:
             "GamePracticeInstantSkillRecharge":"skills recharged"})";
     }
 
-    static void WriteSilentWav(const fs::path& path) {
-        fs::create_directories(path.parent_path());
-        auto le = [](std::ofstream& out, uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-        };
-        const uint32_t frames = 480;
-        std::ofstream out(path, std::ios::binary);
-        out << "RIFF";
-        le(out, 36 + frames * 2, 4);
-        out << "WAVEfmt ";
-        le(out, 16, 4);
-        le(out, 1, 2);
-        le(out, 1, 2);
-        le(out, 48000, 4);
-        le(out, 96000, 4);
-        le(out, 2, 2);
-        le(out, 16, 2);
-        out << "data";
-        le(out, frames * 2, 4);
-        for (uint32_t i = 0; i < frames; ++i) le(out, 0, 2);
-    }
-
-    fs::path previous_ = fs::current_path();
-    fs::path folder_ = fs::temp_directory_path() / ("vantorel_session_" + std::to_string(::getpid()));
+    std::optional<wembric::testing::OfflineSoundFolder> folder_;
 };
 
 }  // namespace vantorel::testing

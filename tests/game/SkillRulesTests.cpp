@@ -20,8 +20,8 @@ protected:
     GameDataStorage& data_ = world_.Data();
 
     void SetUp() override {
-        testing::RulesTestWorld::Watch(*Globals::MenuSounds(), menuPlayed_);
-        testing::RulesTestWorld::Watch(*Globals::WorldSounds(), worldPlayed_);
+        wembric::testing::RecordPlainPlays(*Globals::MenuSounds(), menuPlayed_);
+        wembric::testing::RecordPlainPlays(*Globals::WorldSounds(), worldPlayed_);
     }
 
     SkillSlot& SlotWith(Names name) {

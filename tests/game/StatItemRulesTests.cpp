@@ -16,7 +16,7 @@ protected:
     std::vector<std::string> played_;
     StatisticsStorage& stats_ = world_.Data().Stats;
 
-    void SetUp() override { testing::RulesTestWorld::Watch(*Globals::MenuSounds(), played_); }
+    void SetUp() override { wembric::testing::RecordPlainPlays(*Globals::MenuSounds(), played_); }
 };
 
 TEST_F(StatItemRulesTest, EachStatisticHasItsOwnLadder) {

@@ -9,7 +9,6 @@
 #include "FakeWindowSystem.h"
 #include "VantorelSettings.h"
 #include "entities/dialogs/MessageBox.h"
-#include "framework/core/Game.h"
 #include "framework/crypto/EncryptionProvider.h"
 #include "framework/forms/AudioForm.h"
 #include "framework/forms/AudioFormTheme.h"
@@ -22,16 +21,10 @@
 #include "game/store/StoreItemUnlock.h"
 #include "game/store/StoreItemUpgrade.h"
 #include "tests/game/RulesTestWorld.h"
+#include "tests/support/audio/AudioTestSupport.h"
 
 namespace vantorel {
 namespace {
-
-// A game object on the fake window layer, for its screen stack.
-class StackOnlyGame : public wembric::Game {
-public:
-    void Initialize() override {}
-    void Update(float) override {}
-};
 
 class StoreItemTest : public ::testing::Test {
 protected:
@@ -39,12 +32,12 @@ protected:
     std::vector<std::string> played_;
     GameDataStorage& data_ = world_.Data();
     wembric::testing::FakeWindowSystemScope windows_;
-    StackOnlyGame game_;
+    wembric::testing::SteppedGame game_;
     // The game's screen stack, where the refund asks its question.
     wembric::ScreenStack& screens_ = game_.Screens;
 
     void SetUp() override {
-        testing::RulesTestWorld::Watch(*Globals::MenuSounds(), played_);
+        wembric::testing::RecordPlainPlays(*Globals::MenuSounds(), played_);
         wembric::AudioForm::DefaultSoundManager = Globals::MenuSounds();
         Globals::FormTheme = std::make_shared<wembric::AudioFormTheme>();
         Globals::Game = &game_;

@@ -1,16 +1,13 @@
 // A program folder for the tests of the room, the ball and the point counter: the current
-// directory is a fresh temporary folder holding a silent sound under every name the session's
+// directory is a fresh temporary folder holding a short sound under every name the session's
 // world plays; sound plays on an offline engine; new options and game data are loaded; the normal
 // mode runs; the shared random source is seeded; and every play and slot removal on the world and
 // object sounds is logged. Frames are stepped by hand through the frame-delta timers.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +20,9 @@
 #include "game/modes/GameMode.h"
 #include "game/points/GamePointCounter.h"
 #include "game/storage/DataStorage.h"
+#include "tests/support/audio/AudioTestSupport.h"
 
 namespace vantorel::testing {
-
-namespace fs = std::filesystem;
 
 // One sound heard: the manager's name ("world" or "object"), the file, where and how.
 struct HeardSound {
@@ -42,14 +38,7 @@ struct HeardSound {
 class WorldTestRoom {
 public:
     explicit WorldTestRoom(uint32_t seed = 7) {
-        fs::remove_all(folder_);
-        fs::create_directories(folder_ / "sounds");
-        fs::current_path(folder_);
-        wembric::Sound::ResetForTests();
-        wembric::Sound::InitializeSystem(wembric::engine::OutputKind::Offline);
-        wembric::Sound::LoadOptions.BasePath = (folder_ / "sounds").string();
-        wembric::Sound::LoadOptions.Encrypted = false;
-        for (const std::string& name : SoundNames()) WriteSilentWav(folder_ / "sounds" / name);
+        for (const std::string& name : SoundNames()) folder_.WriteSound(name);
         DataStorage::ResetForTests();
         DataStorage::Options = std::make_unique<OptionsStorage>();
         DataStorage::GameData = std::make_unique<GameDataStorage>();
@@ -64,9 +53,6 @@ public:
         GameMode::Current = nullptr;
         Globals::ResetForTests();
         DataStorage::ResetForTests();
-        wembric::Sound::ResetForTests();
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
     }
 
     WorldTestRoom(const WorldTestRoom&) = delete;
@@ -157,31 +143,7 @@ private:
         return names;
     }
 
-    // A short silent 16-bit mono WAV file; the engine reads it by its content whatever its name.
-    static void WriteSilentWav(const fs::path& path) {
-        fs::create_directories(path.parent_path());
-        auto le = [](std::ofstream& out, uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-        };
-        const uint32_t frames = 480;
-        std::ofstream out(path, std::ios::binary);
-        out << "RIFF";
-        le(out, 36 + frames * 2, 4);
-        out << "WAVEfmt ";
-        le(out, 16, 4);
-        le(out, 1, 2);
-        le(out, 1, 2);
-        le(out, 48000, 4);
-        le(out, 96000, 4);
-        le(out, 2, 2);
-        le(out, 16, 2);
-        out << "data";
-        le(out, frames * 2, 4);
-        for (uint32_t i = 0; i < frames; ++i) le(out, 0, 2);
-    }
-
-    fs::path previous_ = fs::current_path();
-    fs::path folder_ = fs::temp_directory_path() / ("vantorel_world_" + std::to_string(::getpid()));
+    wembric::testing::OfflineSoundFolder folder_{"vantorel-world-", "sounds", true};
 };
 
 }  // namespace vantorel::testing

@@ -16,6 +16,7 @@
 #include "framework/input/WbKeys.h"
 #include "framework/speech/RecordingScreenReader.h"
 #include "shell/Game1.h"
+#include "tests/support/audio/AudioTestSupport.h"
 
 namespace vantorel::testing {
 
@@ -54,8 +55,11 @@ protected:
     std::unique_ptr<Game1> TheGame;
     std::vector<std::string> Played;
     std::filesystem::path Folder;
-    std::filesystem::path PreviousFolder;
     std::optional<std::string> PreviousRuntimeFolder;
+
+private:
+    wembric::testing::CleanInputScope input_;
+    std::optional<wembric::testing::OfflineSoundFolder> sounds_;
 };
 
 }  // namespace vantorel::testing

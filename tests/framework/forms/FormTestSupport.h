@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "framework/input/WbKeys.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/speech/RecordingScreenReader.h"
+#include "tests/support/audio/AudioTestSupport.h"
 
 namespace wembric::testing {
 
@@ -46,6 +48,10 @@ protected:
     std::unique_ptr<RecordingSpeechScope> Speech;
     std::vector<PlayedSound> Played;
     std::filesystem::path Folder;
+
+private:
+    CleanInputScope input_;
+    std::optional<OfflineSoundFolder> sounds_;
 };
 
 }  // namespace wembric::testing

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,34 +12,12 @@
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/speech/RecordingScreenReader.h"
+#include "tests/support/audio/AudioTestSupport.h"
 
 namespace wembric::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using K = WbKeys;
-
-// A short silent 16-bit mono WAV file.
-void WriteWav(const fs::path& path) {
-    auto le = [](std::ofstream& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    const uint32_t frames = 480;
-    std::ofstream out(path, std::ios::binary);
-    out << "RIFF";
-    le(out, 36 + frames * 2, 4);
-    out << "WAVEfmt ";
-    le(out, 16, 4);
-    le(out, 1, 2);
-    le(out, 1, 2);
-    le(out, 48000, 4);
-    le(out, 96000, 4);
-    le(out, 2, 2);
-    le(out, 16, 2);
-    out << "data";
-    le(out, frames * 2, 4);
-    for (uint32_t i = 0; i < frames; ++i) le(out, 0, 2);
-}
 
 class Blank : public Screen {
 public:
@@ -59,24 +35,11 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Keyboard::Reset();
-        Sound::ResetForTests();
-        Sound::InitializeSystem(engine::OutputKind::Offline);
-        std::string pattern = (fs::temp_directory_path() / "wembric-menus-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        for (const char* name : {"move.wav", "activate.wav", "edge.wav", "open.wav", "close.wav"}) WriteWav(folder_ / name);
-        Sound::LoadOptions.BasePath = folder_.string();
-        Sound::LoadOptions.Encrypted = false;
+        folder_.emplace("wembric-menus-");
+        for (const char* name : {"move.wav", "activate.wav", "edge.wav", "open.wav", "close.wav"}) folder_->WriteSound(name);
 
         sounds_ = std::make_shared<SoundManager>(100, Sound::PanMode::Normal);
-        sounds_->SoundPlayed.Subscribe([this](SoundManager*, const SoundManager::SoundPlayedEventArgs& args) {
-            Played.push_back(args.File);
-            EXPECT_FALSE(args.Looping);
-            EXPECT_EQ(args.Pan, 0);
-            EXPECT_EQ(args.Pitch, 100);
-            EXPECT_EQ(args.Volume, 100);
-            EXPECT_EQ(args.Offset, 0);
-        });
+        RecordPlainPlays(*sounds_, Played);
         MenuScreen::SetDefaultSoundManager(sounds_);
 
         Options = std::make_shared<MenuScreenOptions>(
@@ -88,9 +51,8 @@ protected:
         Menu.reset();
         MenuScreen::SetDefaultSoundManager(nullptr);
         sounds_.reset();
-        Sound::ResetForTests();
+        folder_.reset();
         Keyboard::Reset();
-        fs::remove_all(folder_);
     }
 
     template <class T>
@@ -131,7 +93,7 @@ protected:
     std::shared_ptr<MenuScreen> Menu;
 
 private:
-    fs::path folder_;
+    std::optional<OfflineSoundFolder> folder_;
     std::shared_ptr<SoundManager> sounds_;
 };
 
