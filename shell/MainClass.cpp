@@ -21,6 +21,7 @@
 #include "game/common/Globals.h"
 #include "game/storage/DataStorage.h"
 #include "shared/manifest/State.h"
+#include "shared/updater/Updater.h"
 #include "shell/Game1.h"
 
 extern char** environ;
@@ -48,6 +49,7 @@ int MainClass::Main(int, char**) {
         wembric::Utils::FatalErrorCallback = [](std::exception_ptr failure) { ExceptionIntoFile(failure); };
         wembric::Game::AddNativeLibraryPath(LibraryFolder);
         wembric::orvatel::OrvatelSettings::LibraryDirectory = LibraryFolder;
+        tarnovia::Updater::DeleteTempDirectory();
         wembric::Sound::LoadOptions.BasePath = SoundsFolder;
         wembric::Sound::LoadOptions.Encrypted = true;
         wembric::Sound::FmodSystem();
