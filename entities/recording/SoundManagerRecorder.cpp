@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "entities/recording/RecordingFileWriter.h"
 #include "entities/recording/RecordingNumbers.h"
 #include "framework/core/Utils.h"
+#include "framework/platform/AtomicFile.h"
 #include "framework/sound/SoundManagerSlot.h"
 
 namespace wembric {
@@ -46,7 +46,7 @@ void AddPlayOptions(RecordingLine& line, bool looping, float pan, float pitch, f
 SoundManagerRecorder::SoundManagerRecorder(bool autosave, RecordingClock::Source clock, FileWriter writer)
     : autosave_(autosave),
       writer_(writer ? std::move(writer) : FileWriter([](const std::string& path, std::span<const uint8_t> bytes) {
-          RecordingFileWriter::WriteWhole(path, bytes);
+          platform::AtomicFile::WriteAllBytes(path, bytes);
       })),
       clock_(std::move(clock)) {}
 

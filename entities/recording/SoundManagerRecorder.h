@@ -52,7 +52,7 @@ public:
 
     // A recorder in state Idle with no manager. `clock` gives monotonic nanoseconds for the
     // recording time, `writer` writes the saves (tests give their own); empty members take the
-    // steady clock and RecordingFileWriter.
+    // steady clock and platform::AtomicFile (its hidden temporary file never ends in ".wrc").
     explicit SoundManagerRecorder(bool autosave, RecordingClock::Source clock = {}, FileWriter writer = {});
     // Waits for a save still running, and lets go of the managers' events.
     ~SoundManagerRecorder();
