@@ -5,15 +5,13 @@
 #include "framework/text/LanguagePack.h"
 #include "game/common/GameUtils.h"
 #include "game/common/Globals.h"
+#include "game/stats/RuleSupport.h"
 
 namespace vantorel {
 
 namespace {
 
 constexpr const char* CloseKey = "OptionsScreenCloseButton";
-
-// Plays a sound once on the menu sounds: centred, normal pitch and volume, from the start.
-void PlayMenuSound(const std::string& file) { Globals::MenuSounds()->Play(file, false, 0, 100, 100, 0); }
 
 }  // namespace
 
@@ -34,7 +32,7 @@ const std::vector<std::pair<std::string, std::string>>& LearnSoundsMenu::SoundIt
 
 LearnSoundsMenu::LearnSoundsMenu() {
     for (const auto& [key, sound] : SoundItems()) {
-        AddItem(key)->Clicked.Subscribe([file = sound](wembric::MenuItem*) { PlayMenuSound(file); });
+        AddItem(key)->Clicked.Subscribe([file = sound](wembric::MenuItem*) { RuleSupport::PlayMenuSound(file); });
     }
     closeItem_ = AddItem(CloseKey);
     closeItem_->Clicked.Subscribe([this](wembric::MenuItem*) { close(); });
@@ -56,7 +54,7 @@ void LearnSoundsMenu::SetItemTexts() {
 }
 
 void LearnSoundsMenu::close() {
-    PlayMenuSound("Menu/Enter.ogg");
+    RuleSupport::PlayMenuSound("Menu/Enter.ogg");
     if (Stack) Stack->Pop();
 }
 

@@ -11,6 +11,7 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/text/LanguagePack.h"
 #include "game/common/Globals.h"
+#include "game/stats/RuleSupport.h"
 #include "game/storage/DataStorage.h"
 #include "shared/updater/Updater.h"
 
@@ -23,7 +24,7 @@ wembric::ScreenStack& ShellDialogs::Screens() {
     return Globals::Game->Screens;
 }
 
-void ShellDialogs::PlayMenuSound(const std::string& name) { Globals::MenuSounds()->Play(name, false, 0, 100, 100, 0); }
+void ShellDialogs::PlayMenuSound(const std::string& name) { RuleSupport::PlayMenuSound(name); }
 
 void ShellDialogs::PlayEnterSound() { PlayMenuSound(EnterSound); }
 
