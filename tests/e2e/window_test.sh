@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program opens a full-screen window, takes real key presses and ends with code 0 when
-# its window is closed.
+# its window is closed. The keys only walk the first-start language menu, so what they do does not
+# depend on how fast the machine reaches it.
 program=$1
 closer=$2
 daemon=$3
@@ -15,8 +16,9 @@ window=$(wait_for_window 1280x720)
 sleep 0.3
 window=$(wait_for_window 1280x720)
 
+wait_for_speech "Select language."
 xdotool windowfocus --sync "$window"
-xdotool key --delay 40 Down Down Up Return space Escape ctrl+a
+xdotool key --delay 40 Down Down Up ctrl Escape
 sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended while taking keys"
 
