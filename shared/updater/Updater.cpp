@@ -261,7 +261,7 @@ struct Updater::Core {
                 file.WriteAll(buffer.data(), count);
                 state.AddDownloadedBytes(static_cast<int64_t>(count));
                 if (callback) callback(state);
-                if (state.AbortDownload) throw OperationCanceledException("Update aborted by downloadState.AbortDownload.");
+                if (state.AbortDownload) throw OperationCanceledException();
             }
             file.Sync();
         }
