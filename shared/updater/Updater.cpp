@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <system_error>
@@ -111,6 +112,13 @@ void CreateFolders(const fs::path& folder, UpdateJournal& journal) {
     }
 }
 
+// The most bytes the next download may bring: what the session announced and has not yet
+// delivered. A session that announced nothing allows nothing.
+int64_t BytesAllowed(const DownloadState& state) {
+    int64_t downloaded = state.DownloadedBytes();
+    return state.TotalBytes() > downloaded ? state.TotalBytes() - downloaded : 0;
+}
+
 }  // namespace
 
 // [SECTION] Session
@@ -155,6 +163,9 @@ struct Updater::Core {
     void PerformUpdate(const DownloadCallback& callback) {
         std::optional<CreateSessionResponse> response = Service->CreateSession(GameName, StateFilePath).Result();
         if (!response) throw UpdateFailedException("The update service opened no update session.");
+        if (response->Session_Id.empty()) {
+            throw UpdateFailedException("The update service opened a session without an identifier.");
+        }
         UpdatesSession session(*response, Service);
         try {
             ApplyDiff(session, callback);
@@ -247,7 +258,11 @@ struct Updater::Core {
 
     static void DownloadFile(const UpdatesSession& session, const DiffItem& item, const std::string& temporary,
                              const DownloadCallback& callback, DownloadState& state) {
-        std::shared_ptr<DownloadStream> stream = session.Service->DownloadFile(session.SessionId, item.Name).Result();
+        const int64_t allowed = BytesAllowed(state);
+        const int64_t limit = std::min(allowed, MaxFileBytes);
+        std::shared_ptr<DownloadStream> stream =
+            session.Service->DownloadFile(session.SessionId, item.Name, {.MaxBytes = limit, .Abort = &state.AbortDownload})
+                .Result();
         {
             OpenFile file(temporary);
             std::vector<uint8_t> buffer(ChunkBytes);
@@ -255,7 +270,7 @@ struct Updater::Core {
             while (std::size_t count = stream->Read(buffer)) {
                 fileBytes += static_cast<int64_t>(count);
                 if (fileBytes > MaxFileBytes) throw UpdateFailedException("The download of " + item.Name + " is too large.");
-                if (state.TotalBytes() > 0 && state.DownloadedBytes() + static_cast<int64_t>(count) > state.TotalBytes()) {
+                if (fileBytes > allowed) {
                     throw UpdateFailedException("The update service sent more bytes than it announced.");
                 }
                 file.WriteAll(buffer.data(), count);

@@ -6,6 +6,10 @@
 // session. The moves are journalled (UpdateJournal): a failure among them puts every installed
 // entry back, and a journal left by an interrupted run is undone before "tmp" is ever removed.
 //
+// A download brings no more bytes than the session announced and not yet delivered, within a
+// deadline that grows with that size (UpdatesService::BodyDeadline); the abort flag also ends a
+// wait for an answer, a retry or a stalled body.
+//
 // All paths are relative to the current directory, the game's folder. Checks and updates run as
 // tasks on worker threads; the game polls them once a frame.
 #pragma once
@@ -93,7 +97,7 @@ public:
     using DownloadCallback = std::function<void(DownloadState&)>;
 
     // The largest single download accepted; manifests record sizes in 31 bits.
-    static constexpr int64_t MaxFileBytes = 0x7FFFFFFF;
+    static constexpr int64_t MaxFileBytes = DownloadLimits::LargestFile;
     // The size of the one buffer each download streams through.
     static constexpr std::size_t ChunkBytes = 65536;
 

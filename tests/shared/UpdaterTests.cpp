@@ -11,11 +11,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <random>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -94,8 +97,12 @@ struct FakeUpdateService {
     std::optional<std::size_t> CutAfter;
     std::chrono::milliseconds SessionDelay{0};
     int DeleteStatus = 200;
+    // Answers to a file's download given before the file itself, one per request.
+    std::map<std::string, std::vector<Server::Response>> FirstAnswers;
+    // How a file's body is sent (stalled, endless, slow); the file's content stays its body.
+    std::map<std::string, Server::Response> Shapes;
 
-    Server::Response Handle(const Server::Request& request) const {
+    Server::Response Handle(const Server::Request& request) {
         if (request.Path == "/v1/updates/snapshot/") {
             return {.Status = SnapshotStatus, .Reason = "Whatever", .Body = SnapshotBody};
         }
@@ -106,9 +113,17 @@ struct FakeUpdateService {
             return {.Status = DeleteStatus, .Reason = "Whatever"};
         }
         if (request.Path == "/v1/updates/download-file/") {
-            auto file = Files.find(request.Query.at("file_path"));
+            const std::string& name = request.Query.at("file_path");
+            if (auto& first = FirstAnswers[name]; !first.empty()) {
+                Server::Response answer = first.front();
+                first.erase(first.begin());
+                return answer;
+            }
+            auto file = Files.find(name);
             if (file == Files.end()) return {.Status = 404, .Reason = "Not Found"};
-            return {.Body = file->second, .CutAfter = CutAfter};
+            Server::Response answer = Shapes.contains(name) ? Shapes.at(name) : Server::Response{.CutAfter = CutAfter};
+            answer.Body = file->second;
+            return answer;
         }
         return {.Status = 400, .Reason = "Bad Request"};
     }
@@ -365,6 +380,29 @@ TEST_F(UpdaterTest, ASessionThatCannotBeClosedFailsTheUpdateWithTheFilesInPlace)
     EXPECT_EQ(ReadFile("data/a.txt"), "new a");
 }
 
+TEST_F(UpdaterTest, ASessionWithoutAnIdentifierIsRefusedBeforeAnythingHappens) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    const std::vector<std::pair<const char*, std::function<void(Json&)>>> cases = {
+        {"missing", [](Json& session) { session.erase("Session_Id"); }},
+        {"null", [](Json& session) { session["Session_Id"] = nullptr; }},
+        {"empty", [](Json& session) { session["Session_Id"] = ""; }},
+    };
+    Updater updater = CheckedUpdater();
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        OpenSession();
+        Serve("Changed", "data/a.txt", "new a");
+        spoil(service_.Session);
+
+        EXPECT_EQ(UpdateFailure(updater), "The update service opened a session without an identifier.");
+        EXPECT_EQ(Downloads(), 0u);
+        EXPECT_TRUE(RequestsTo("/v1/updates/session/", "DELETE").empty());
+        EXPECT_FALSE(fs::exists("tmp"));
+        EXPECT_EQ(Installed(), before);
+    }
+}
+
 TEST_F(UpdaterTest, OnlyOneUpdateRunsAtATime) {
     OpenSession(Json::object());
     service_.SessionDelay = std::chrono::milliseconds(500);
@@ -509,6 +547,30 @@ TEST_F(UpdaterTest, DownloadFailuresLeaveTheInstalledFilesUntouchedUntilTmpIsRem
     }
 }
 
+TEST_F(UpdaterTest, ABodyStopsAtTheSizeTheSessionAnnouncedEvenWhenThatIsNothing) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    // The total the session answer gives; none when it gives no total at all.
+    const std::vector<std::optional<int64_t>> totals = {std::nullopt, 0, -5, 100000};
+    Updater updater = CheckedUpdater();
+    for (const std::optional<int64_t>& total : totals) {
+        SCOPED_TRACE(total ? std::to_string(*total) : "none");
+        OpenSession();
+        Serve("Changed", "data/a.txt", RandomText(4096, 2));
+        service_.Shapes["data/a.txt"] = {.Endless = true};
+        if (total) service_.Session["total_download_bytes"] = *total;
+        else service_.Session.erase("total_download_bytes");
+
+        EXPECT_THAT(UpdateFailure(updater), HasSubstr("more bytes than it announced"));
+        std::uintmax_t written = 0;
+        for (const auto& entry : fs::directory_iterator("tmp/update")) written += entry.file_size();
+        EXPECT_LE(written, static_cast<std::uintmax_t>(std::max<int64_t>(total.value_or(0), 0)));
+        EXPECT_EQ(Installed(), before);
+        EXPECT_TRUE(Updater::DeleteTempDirectory());
+    }
+    EXPECT_EQ(RequestsTo("/v1/updates/session/", "DELETE").size(), totals.size());
+}
+
 TEST_F(UpdaterTest, AnAbortStopsAfterTheChunkClosesTheSessionAndRemovesTmp) {
     WriteFile("data/a.txt", "old a");
     const auto before = Installed();
@@ -525,6 +587,52 @@ TEST_F(UpdaterTest, AnAbortStopsAfterTheChunkClosesTheSessionAndRemovesTmp) {
     EXPECT_TRUE(SessionClosed());
     EXPECT_FALSE(fs::exists("tmp"));
     EXPECT_EQ(Installed(), before);
+}
+
+struct SlowDownloadCase {
+    const char* Name;
+    std::function<void(FakeUpdateService&)> Slow;
+};
+
+TEST_F(UpdaterTest, AnAbortAlsoEndsAStalledBodyAndTheWaitOfARetry) {
+    const auto before = Installed();
+    const std::vector<SlowDownloadCase> cases = {
+        {"stalled body", [](FakeUpdateService& s) { s.Shapes["data/b.bin"] = {.StallAfter = 10}; }},
+        {"retry wait",
+         [](FakeUpdateService& s) {
+             s.FirstAnswers["data/b.bin"] = {{.Status = 429, .Headers = {{"X-Retry-After", "60000"}}}};
+         }},
+    };
+    Updater updater = CheckedUpdater();
+    for (const SlowDownloadCase& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        service_.Shapes.clear();
+        service_.FirstAnswers.clear();
+        OpenSession();
+        Serve("Added", "data/a.bin", std::string(10, 'a'));
+        Serve("Added", "data/b.bin", std::string(100, 'b'));
+        entry.Slow(service_);
+        std::promise<DownloadState*> running;
+        bool told = false;
+        auto task = updater.ApplyUpdate([&running, &told](DownloadState& state) {
+            if (!std::exchange(told, true)) running.set_value(&state);
+        });
+        // The game's main thread sets the flag while the update waits for b.bin.
+        DownloadState* state = running.get_future().get();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        state->AbortDownload = true;
+
+        EXPECT_TRUE(task.WaitFor(std::chrono::seconds(20))) << "the abort did not end the wait";
+        EXPECT_EQ(FailureOf(task), "Update aborted by downloadState.AbortDownload.");
+        EXPECT_FALSE(fs::exists("tmp"));
+        EXPECT_EQ(Installed(), before);
+    }
+    EXPECT_EQ(RequestsTo("/v1/updates/session/", "DELETE").size(), cases.size());
+    std::size_t requestsOfB = 0;
+    for (const auto& request : RequestsTo("/v1/updates/download-file/")) {
+        requestsOfB += request.Query.at("file_path") == "data/b.bin";
+    }
+    EXPECT_EQ(requestsOfB, cases.size()) << "no retry after the abort";
 }
 
 // [SECTION] Failures among the moves, and journals left behind
