@@ -199,6 +199,7 @@ struct Updater::Core {
             }
         }
         std::lock_guard lock(FilesLock());
+        UpdateFiles::RequireRealTempFolders();
         CarryOverPermissions(downloads);
         std::optional<UpdateJournal> journal(std::in_place);
         try {
@@ -215,6 +216,7 @@ struct Updater::Core {
     static void PrepareTempDirectory(const UpdatesSession& session) {
         {
             std::lock_guard lock(FilesLock());
+            UpdateFiles::RemoveTempFolderLinks();
             if (UpdateJournal::Pending() && !UpdateJournal::Restore()) {
                 throw UpdateFailedException("The files an earlier update replaced could not be put back; they are kept in " +
                                             std::string(UpdateFiles::TrashFolder) + ".");
@@ -222,8 +224,10 @@ struct Updater::Core {
         }
         CheckPreconditions(session);
         std::lock_guard lock(FilesLock());
+        UpdateFiles::RemoveTempFolderLinks();
         fs::remove_all(UpdateFiles::UpdateFolder);
-        fs::create_directories(UpdateFiles::UpdateFolder);
+        UpdateFiles::CreateRealFolder(UpdateFiles::TempFolder);
+        UpdateFiles::CreateRealFolder(UpdateFiles::UpdateFolder);
     }
 
     static void CheckPreconditions(const UpdatesSession& session) {
@@ -263,6 +267,7 @@ struct Updater::Core {
         std::shared_ptr<DownloadStream> stream =
             session.Service->DownloadFile(session.SessionId, item.Name, {.MaxBytes = limit, .Abort = &state.AbortDownload})
                 .Result();
+        UpdateFiles::RequireRealTempFolders();
         {
             OpenFile file(temporary);
             std::vector<uint8_t> buffer(ChunkBytes);
@@ -281,6 +286,7 @@ struct Updater::Core {
             file.Sync();
         }
         stream.reset();
+        UpdateFiles::RequireRealTempFolders();
         if (!VerifyFile(temporary, DecodeHash(item.Hash))) {
             throw UpdateFailedException("placeholder exception. File was not verified.");
         }
@@ -291,7 +297,7 @@ struct Updater::Core {
     static void MoveToTrash(const UpdatesSession& session, UpdateJournal& journal) {
         const Diff& diff = *session.Diff;
         if (diff.Changed->empty() && diff.Removed->empty()) return;
-        fs::create_directory(UpdateFiles::TrashFolder);
+        UpdateFiles::CreateRealFolder(UpdateFiles::TrashFolder);
         std::vector<std::string> trashedFolders;
         for (const std::vector<DiffItem>* list : {&*diff.Changed, &*diff.Removed}) {
             for (const DiffItem& item : *list) {
@@ -365,6 +371,7 @@ Task<void> Updater::ApplyUpdate(DownloadCallback callback) {
 bool Updater::DeleteTempDirectory() {
     try {
         std::lock_guard lock(FilesLock());
+        UpdateFiles::RemoveTempFolderLinks();
         std::error_code error;
         if (!fs::exists(fs::symlink_status(UpdateFiles::TempFolder, error))) return true;
         if (UpdateJournal::Pending() && !UpdateJournal::Restore()) return false;

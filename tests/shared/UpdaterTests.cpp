@@ -73,7 +73,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     std::map<std::string, std::string> tree;
     if (!fs::exists(root)) return tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string name = fs::relative(entry.path(), root).generic_string();
+        std::string name = entry.path().lexically_relative(root).generic_string();
         if (entry.is_symlink()) tree[name + "@"] = fs::read_symlink(entry.path()).string();
         else if (entry.is_directory()) tree[name + "/"] = "";
         else tree[name] = ReadFile(entry.path());
@@ -633,6 +633,94 @@ TEST_F(UpdaterTest, AnAbortAlsoEndsAStalledBodyAndTheWaitOfARetry) {
         requestsOfB += request.Query.at("file_path") == "data/b.bin";
     }
     EXPECT_EQ(requestsOfB, cases.size()) << "no retry after the abort";
+}
+
+// [SECTION] The temporary folders are the game's own
+
+// A folder outside the game with an "update" folder of its own, holding a file, a trash and what
+// looks like the journal of an unfinished update naming installed files.
+void FillOutside(const fs::path& outside) {
+    WriteFile(outside / "update/precious.txt", "precious");
+    WriteFile(outside / "update/trash/xxxxxxxx.xxx", "stranger");
+    WriteFile(outside / "update/journal",
+              Json{{"placed", "data/a.txt"}}.dump() + "\n" +
+                  Json{{"trashed", "tmp/update/trash/xxxxxxxx.xxx"}, {"name", "data/stranger.txt"}}.dump() + "\n");
+}
+
+struct LinkCase {
+    const char* Name;
+    std::function<void(const fs::path& outside)> Link;
+};
+
+const std::vector<LinkCase> LinkCases = {
+    {"tmp", [](const fs::path& outside) { fs::create_directory_symlink(outside, "tmp"); }},
+    {"tmp/update",
+     [](const fs::path& outside) {
+         fs::create_directory("tmp");
+         fs::create_directory_symlink(outside / "update", "tmp/update");
+     }},
+};
+
+TEST_F(UpdaterTest, AnUpdateRemovesALinkedTmpFolderAsALinkAndNeverGoesThroughIt) {
+    fs::create_directories(outside_);
+    FillOutside(outside_);
+    const auto outside = Tree(outside_);
+    Updater updater = CheckedUpdater();
+    for (const LinkCase& entry : LinkCases) {
+        SCOPED_TRACE(entry.Name);
+        fs::remove_all("tmp");
+        WriteFile("data/a.txt", "old a");
+        entry.Link(outside_);
+        OpenSession();
+        Serve("Changed", "data/a.txt", "new a");
+
+        EXPECT_EQ(UpdateFailure(updater), "");
+        EXPECT_EQ(ReadFile("data/a.txt"), "new a");
+        EXPECT_FALSE(fs::exists("data/stranger.txt"));
+        EXPECT_FALSE(fs::is_symlink("tmp"));
+        EXPECT_FALSE(fs::is_symlink("tmp/update"));
+        EXPECT_EQ(Tree(outside_), outside);
+    }
+}
+
+TEST_F(UpdaterTest, DeleteTempDirectoryRemovesALinkedTmpFolderAsALink) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    fs::create_directories(outside_);
+    FillOutside(outside_);
+    const auto outside = Tree(outside_);
+    for (const LinkCase& entry : LinkCases) {
+        SCOPED_TRACE(entry.Name);
+        entry.Link(outside_);
+
+        EXPECT_TRUE(Updater::DeleteTempDirectory());
+        EXPECT_FALSE(fs::exists(fs::symlink_status("tmp")));
+        EXPECT_EQ(Installed(), before);
+        EXPECT_EQ(Tree(outside_), outside);
+    }
+}
+
+TEST_F(UpdaterTest, ATmpFolderSwappedForALinkDuringTheUpdateStopsItBeforeAnythingGoesThrough) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    fs::create_directories(outside_ / "update");
+    const auto outside = Tree(outside_);
+    OpenSession();
+    Serve("Changed", "data/a.txt", "new a");
+    Serve("Added", "data/b.txt", "new b");
+    Updater updater = CheckedUpdater();
+
+    std::string failure = UpdateFailure(updater, [this](DownloadState& state) {
+        if (state.DownloadedBytes() > 5) return;
+        fs::rename("tmp", "tmp-moved");
+        fs::create_directory_symlink(outside_, "tmp");
+    });
+
+    EXPECT_THAT(failure, HasSubstr("symbolic link"));
+    EXPECT_EQ(Tree(outside_), outside);
+    EXPECT_EQ(Installed(), before);
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+    EXPECT_EQ(Tree(outside_), outside);
 }
 
 // [SECTION] Failures among the moves, and journals left behind
