@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -99,17 +100,32 @@ void CarryOverPermissions(const Downloads& downloads) {
     }
 }
 
-// Creates the missing folders of `folder`, each written down so a rollback removes it again.
+// Creates the missing folders of `folder`, each written down first so a rollback removes it again.
 void CreateFolders(const fs::path& folder, UpdateJournal& journal) {
     fs::path prefix;
     for (const fs::path& part : folder) {
         prefix /= part;
         if (PathHelper::DirectoryExistsExact(prefix)) continue;
+        journal.CreatingFolder(prefix.string());
         if (!fs::create_directory(prefix)) {
             throw UnsafeUpdatePathException("The update's folder is not a plain folder: " + prefix.string());
         }
-        journal.CreatedFolder(prefix.string());
     }
+}
+
+// Undoes the moves of a failed update and passes its failure on, naming whatever could not be put
+// back.
+[[noreturn]] void RollBack(std::exception_ptr failure) {
+    UpdateJournal::RestoreReport report = UpdateJournal::Restore();
+    if (report.Complete()) std::rethrow_exception(failure);
+    std::string what = "The update failed.";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    throw UpdateFailedException(what + " Undoing the update failed; not put back: " + report.Describe() + ".");
 }
 
 // The most bytes the next download may bring: what the session announced and has not yet
@@ -208,8 +224,7 @@ struct Updater::Core {
             journal->Complete();
         } catch (...) {
             journal.reset();
-            UpdateJournal::Restore();
-            throw;
+            RollBack(std::current_exception());
         }
     }
 
@@ -217,9 +232,9 @@ struct Updater::Core {
         {
             std::lock_guard lock(FilesLock());
             UpdateFiles::RemoveTempFolderLinks();
-            if (UpdateJournal::Pending() && !UpdateJournal::Restore()) {
-                throw UpdateFailedException("The files an earlier update replaced could not be put back; they are kept in " +
-                                            std::string(UpdateFiles::TrashFolder) + ".");
+            if (UpdateJournal::RestoreReport report = UpdateJournal::Restore(); !report.Complete()) {
+                throw UpdateFailedException("The files an earlier update replaced could not be put back: " +
+                                            report.Describe() + ".");
             }
         }
         CheckPreconditions(session);
@@ -303,7 +318,7 @@ struct Updater::Core {
             for (const DiffItem& item : *list) {
                 if (IsInside(item.Name, trashedFolders)) continue;
                 std::string trash = std::string(UpdateFiles::TrashFolder) + "/" + UpdateFiles::RandomName();
-                journal.Trashed(trash, item.Name);
+                journal.Trashing(trash, item.Name);
                 UpdateFiles::MoveNoReplace(item.Name, trash);
                 if (item.Type != DiffItemType::File) trashedFolders.push_back(item.Name);
             }
@@ -314,8 +329,8 @@ struct Updater::Core {
         for (const auto& [temporary, name] : downloads) {
             fs::path folder = fs::path(name).parent_path();
             if (!folder.empty() && !PathHelper::DirectoryExistsExact(folder)) CreateFolders(folder, journal);
+            journal.Placing(temporary, name);
             UpdateFiles::MoveNoReplace(temporary, name);
-            journal.Placed(name);
         }
     }
 };
@@ -374,7 +389,7 @@ bool Updater::DeleteTempDirectory() {
         UpdateFiles::RemoveTempFolderLinks();
         std::error_code error;
         if (!fs::exists(fs::symlink_status(UpdateFiles::TempFolder, error))) return true;
-        if (UpdateJournal::Pending() && !UpdateJournal::Restore()) return false;
+        if (!UpdateJournal::Restore().Complete()) return false;
         fs::remove_all(UpdateFiles::TempFolder, error);
         return !error;
     } catch (...) {

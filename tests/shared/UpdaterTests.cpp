@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FileFaults.h"
 #include "LoopbackHttpServer.h"
 #include "shared/manifest/StateWriter.h"
 #include "shared/updater/UpdateJournal.h"
@@ -35,7 +36,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Server = testing::LoopbackHttpServer;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
+using testing::FileFault;
 
 constexpr int File = 1;
 constexpr int Folder = 0;
@@ -149,6 +152,7 @@ protected:
     }
 
     void TearDown() override {
+        testing::ClearFileFaults();
         UpdatesService::ResetEndpointForTests();
         server_.reset();
         fs::current_path(previous_);
@@ -748,25 +752,92 @@ TEST_F(UpdaterTest, AFailureWhileMovingPutsEveryInstalledEntryBack) {
     EXPECT_EQ(Installed(), before);
 }
 
+TEST_F(UpdaterTest, APlacementStoppedRightAfterItHappenedIsUndoneAsTheJournalKnowsItFirst) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a file moved into place", [] { testing::FailMoveOnto("data/b.txt", FileFault::SucceedThenFail); }},
+        {"a folder created for a file", [] { testing::FailFolderCreation("data/dir", FileFault::SucceedThenFail); }},
+    };
+    WriteFile("data/a.txt", "old a");
+    WriteFile("data/b.txt", "old b");
+    WriteFile("data/dir/keep.txt", "old keep");
+    const auto before = Installed();
+    Updater updater = CheckedUpdater();
+    for (const auto& [name, arm] : cases) {
+        SCOPED_TRACE(name);
+        OpenSession();
+        Serve("Changed", "data/a.txt", "new a");
+        Serve("Changed", "data/b.txt", "new b");
+        List("Changed", Folder, "data/dir");
+        Serve("Changed", "data/dir/keep.txt", "new keep");
+        arm();
+
+        EXPECT_THAT(UpdateFailure(updater), HasSubstr("Input/output error"));
+        EXPECT_EQ(Installed(), before);
+        EXPECT_FALSE(fs::exists(UpdateJournal::Path));
+        EXPECT_TRUE(fs::is_empty("tmp/update/trash"));
+        EXPECT_TRUE(Updater::DeleteTempDirectory());
+    }
+}
+
+TEST_F(UpdaterTest, ARollbackPutsBackEveryEntryItCanAndNamesTheRest) {
+    WriteFile("data/a.txt", "old a");
+    WriteFile("data/b.txt", "old b");
+    WriteFile("data/c.txt", "old c");
+    const auto before = Installed();
+    OpenSession();
+    Serve("Changed", "data/a.txt", "new a");
+    Serve("Changed", "data/b.txt", "new b");
+    Serve("Changed", "data/c.txt", "new c");
+    // The first placement fails; then b.txt cannot go back, which must not keep a.txt and c.txt
+    // from going back.
+    testing::FailMoveOnto("data/a.txt", FileFault::SucceedThenFail);
+    testing::FailMoveOnto("data/b.txt", FileFault::Refuse);
+    Updater updater = CheckedUpdater();
+
+    std::string failure = UpdateFailure(updater);
+
+    EXPECT_THAT(failure, HasSubstr("Input/output error"));
+    EXPECT_THAT(failure, HasSubstr("not put back: data/b.txt (kept as tmp/update/trash/"));
+    EXPECT_THAT(failure, Not(HasSubstr("data/a.txt (")));
+    EXPECT_THAT(failure, Not(HasSubstr("data/c.txt")));
+    EXPECT_EQ(ReadFile("data/a.txt"), "old a");
+    EXPECT_EQ(ReadFile("data/c.txt"), "old c");
+    EXPECT_FALSE(fs::exists("data/b.txt"));
+    std::vector<std::string> trash;
+    for (const auto& [name, content] : Tree("tmp/update/trash")) trash.push_back(content);
+    EXPECT_EQ(trash, std::vector<std::string>{"old b"});
+    EXPECT_TRUE(fs::exists(UpdateJournal::Path));
+
+    // Once the way is clear the rest goes back too.
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+    EXPECT_FALSE(fs::exists("tmp"));
+    EXPECT_EQ(Installed(), before);
+}
+
 // What an update had done when it stopped without finishing: a.txt and the folder old/ trashed,
-// b.txt trashed and replaced, new/c.txt placed in a folder it created.
+// b.txt trashed and replaced, new/c.txt placed in a folder it created, and the placement of d.txt
+// and the trashing of keep.txt written down but not yet made.
 void LeaveAnUnfinishedUpdate() {
     fs::create_directories("tmp/update/trash");
     UpdateJournal journal;
-    journal.Trashed("tmp/update/trash/aaaaaaaa.aaa", "data/a.txt");
+    journal.Trashing("tmp/update/trash/aaaaaaaa.aaa", "data/a.txt");
     fs::rename("data/a.txt", "tmp/update/trash/aaaaaaaa.aaa");
-    journal.Trashed("tmp/update/trash/bbbbbbbb.bbb", "data/b.txt");
+    journal.Trashing("tmp/update/trash/bbbbbbbb.bbb", "data/b.txt");
     fs::rename("data/b.txt", "tmp/update/trash/bbbbbbbb.bbb");
-    journal.Trashed("tmp/update/trash/cccccccc.ccc", "data/old");
+    journal.Trashing("tmp/update/trash/cccccccc.ccc", "data/old");
     fs::rename("data/old", "tmp/update/trash/cccccccc.ccc");
-    // The moment of a crash: written down, not yet moved.
-    journal.Trashed("tmp/update/trash/dddddddd.ddd", "data/keep.txt");
-    WriteFile("data/b.txt", "new b");
-    journal.Placed("data/b.txt");
+    journal.Trashing("tmp/update/trash/dddddddd.ddd", "data/keep.txt");
+    WriteFile("tmp/update/eeeeeeee.eee", "new b");
+    journal.Placing("tmp/update/eeeeeeee.eee", "data/b.txt");
+    fs::rename("tmp/update/eeeeeeee.eee", "data/b.txt");
+    journal.CreatingFolder("data/new");
     fs::create_directory("data/new");
-    journal.CreatedFolder("data/new");
-    WriteFile("data/new/c.txt", "new c");
-    journal.Placed("data/new/c.txt");
+    WriteFile("tmp/update/ffffffff.fff", "new c");
+    journal.Placing("tmp/update/ffffffff.fff", "data/new/c.txt");
+    fs::rename("tmp/update/ffffffff.fff", "data/new/c.txt");
+    // The moment of a crash: written down, not yet moved.
+    WriteFile("tmp/update/gggggggg.ggg", "new d");
+    journal.Placing("tmp/update/gggggggg.ggg", "data/d.txt");
 }
 
 TEST_F(UpdaterTest, DeleteTempDirectoryUndoesAnUnfinishedUpdateFirst) {
@@ -774,8 +845,28 @@ TEST_F(UpdaterTest, DeleteTempDirectoryUndoesAnUnfinishedUpdateFirst) {
     WriteFile("data/b.txt", "old b");
     WriteFile("data/keep.txt", "keep");
     WriteFile("data/old/x.txt", "old x");
+    // Whatever stands where a placement that never happened would have gone is not the update's.
+    WriteFile("data/d.txt", "the player's");
     const auto before = Installed();
     LeaveAnUnfinishedUpdate();
+
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+
+    EXPECT_FALSE(fs::exists("tmp"));
+    EXPECT_EQ(Installed(), before);
+}
+
+TEST_F(UpdaterTest, AJournalOfAnEarlierUpdaterIsUndoneToo) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    fs::create_directories("tmp/update/trash");
+    fs::rename("data/a.txt", "tmp/update/trash/aaaaaaaa.aaa");
+    WriteFile("data/a.txt", "new a");
+    WriteFile("data/new/c.txt", "new c");
+    // Placements written down after they were made, without the name they came from.
+    WriteFile(UpdateJournal::Path, R"({"name":"data/a.txt","trashed":"tmp/update/trash/aaaaaaaa.aaa"})" "\n"
+                                   R"({"placed":"data/a.txt"})" "\n" R"({"folder":"data/new"})" "\n"
+                                   R"({"placed":"data/new/c.txt"})" "\n");
 
     EXPECT_TRUE(Updater::DeleteTempDirectory());
 
@@ -796,10 +887,16 @@ TEST_F(UpdaterTest, TrashThatCannotBePutBackSurvivesUntilItCanBe) {
     EXPECT_FALSE(Updater::DeleteTempDirectory());
     EXPECT_EQ(ReadFile("tmp/update/trash/aaaaaaaa.aaa"), "old a");
     EXPECT_TRUE(fs::exists(UpdateJournal::Path));
-    // A new update will not clear the way either.
+    // Everything else went back.
+    EXPECT_EQ(ReadFile("data/b.txt"), "old b");
+    EXPECT_EQ(ReadFile("data/old/x.txt"), "old x");
+    EXPECT_FALSE(fs::exists("data/new"));
+    // A new update will not clear the way either, and says what is left.
     OpenSession();
     Updater updater = CheckedUpdater();
-    EXPECT_THAT(UpdateFailure(updater), HasSubstr("could not be put back"));
+    std::string failure = UpdateFailure(updater);
+    EXPECT_THAT(failure, HasSubstr("could not be put back"));
+    EXPECT_THAT(failure, HasSubstr("data/a.txt (kept as tmp/update/trash/aaaaaaaa.aaa)"));
     EXPECT_EQ(ReadFile("tmp/update/trash/aaaaaaaa.aaa"), "old a");
 
     // Once the way is clear, the restored b.txt is not taken for the placed one.
