@@ -57,6 +57,18 @@ int Base64Value(char c) {
 constexpr std::array<const char*, 3> TempFolders = {UpdateFiles::TempFolder, UpdateFiles::UpdateFolder,
                                                     UpdateFiles::TrashFolder};
 
+// The outermost of the updater's folders that is a symbolic link; none when they are all real
+// folders or missing.
+const char* FirstLinkedTempFolder() {
+    for (const char* folder : TempFolders) {
+        std::error_code error;
+        fs::file_status status = fs::symlink_status(folder, error);
+        if (fs::is_symlink(status)) return folder;
+        if (!fs::exists(status)) return nullptr;
+    }
+    return nullptr;
+}
+
 struct DigestDeleter {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
@@ -64,27 +76,12 @@ struct DigestDeleter {
 }  // namespace
 
 void UpdateFiles::RemoveTempFolderLinks() {
-    for (const char* folder : TempFolders) {
-        std::error_code error;
-        fs::file_status status = fs::symlink_status(folder, error);
-        if (!fs::exists(status)) return;
-        if (fs::is_symlink(status)) {
-            // Removes the link itself; whatever it points at stays as it is.
-            fs::remove(folder);
-            return;
-        }
-    }
+    // Removes the link itself; whatever it points at stays as it is. Nothing lies beyond it.
+    if (const char* link = FirstLinkedTempFolder()) fs::remove(link);
 }
 
 void UpdateFiles::RequireRealTempFolders() {
-    for (const char* folder : TempFolders) {
-        std::error_code error;
-        fs::file_status status = fs::symlink_status(folder, error);
-        if (!fs::exists(status)) return;
-        if (fs::is_symlink(status)) {
-            LinkedFolder(folder);
-        }
-    }
+    if (const char* link = FirstLinkedTempFolder()) LinkedFolder(link);
 }
 
 void UpdateFiles::CreateRealFolder(const fs::path& folder) {
