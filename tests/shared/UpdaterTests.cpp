@@ -1,8 +1,10 @@
 // The updater in a temporary game folder against a loopback update service: the update check and
 // its version order, the preconditions of ApplyUpdate, a whole update (downloads verified, the
 // replaced and removed entries in the trash, the new files in place, the session closed), and the
-// ways an update fails: unsafe names, missing or unexpected entries, bad downloads, an abort, a
-// failure among the moves, and a journal left by an interrupted run.
+// ways an update fails: unsafe names, a session without an identifier, missing or unexpected
+// entries, bad downloads, bodies beyond what the session announced, an abort (also while a body
+// stalls or a retry is awaited), linked temporary folders, a failure among the moves (with moves
+// and folders that happened just before it) and a journal left by an interrupted run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
