@@ -3,6 +3,7 @@
 // order, skips unknown ones and keeps the last of a repeated key.
 #include "shared/manifest/State.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -180,7 +181,8 @@ State::Digest State::ComputeChecksum(std::span<const uint8_t> fromHeaderField) {
 bool State::Verify(std::span<const uint8_t> file) {
     if (file.size() < ChecksumSize) return false;
     Digest digest = ComputeChecksum(file.subspan(ChecksumSize));
-    return std::equal(digest.begin(), digest.end(), file.begin());
+    // Constant time: how long the comparison takes tells nothing of where the values differ.
+    return CRYPTO_memcmp(file.data(), digest.data(), ChecksumSize) == 0;
 }
 
 State State::Decode(std::span<const uint8_t> body) {

@@ -67,7 +67,8 @@ struct State {
     // std::filesystem::filesystem_error; a failed integrity check CorruptedStateException; a body
     // that is not a State StateFormatException.
     static State Load(const std::filesystem::path& path);
-    // Whether the file's first 32 bytes are the integrity value of the rest of it.
+    // Whether the file's first 32 bytes are the integrity value of the rest of it, compared in
+    // constant time.
     static bool Verify(std::span<const uint8_t> file);
     // The integrity value of a file whose bytes from offset 32 on are given.
     static Digest ComputeChecksum(std::span<const uint8_t> fromHeaderField);

@@ -197,6 +197,10 @@ struct DownloadStream::Transfer {
     CURLM* Multi = nullptr;
     bool Done = false;
     CURLcode Result = CURLE_OK;
+    const std::atomic<bool>* Abort = nullptr;
+    // When the body must have ended; none for no bound but the stall limit.
+    std::optional<Clock::time_point> BodyDeadline;
+    std::chrono::milliseconds BodyTimeout{0};
 
     ~Transfer() {
         if (Multi && Easy) curl_multi_remove_handle(Multi, Easy);
@@ -229,6 +233,11 @@ struct DownloadStream::Transfer {
     }
 
     std::string FailureText() const { return TransportText(State, Result); }
+
+    // Stops a wait once another thread asked for it.
+    void ThrowIfAborted() const {
+        if (Abort && Abort->load()) throw OperationCanceledException();
+    }
 };
 
 DownloadStream::DownloadStream(std::unique_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
@@ -248,6 +257,11 @@ std::size_t DownloadStream::Read(std::span<uint8_t> buffer) {
     Exchange& state = transfer.State;
     Clock::time_point deadline = Clock::now() + HttpTransfer::StallTimeout;
     while (true) {
+        transfer.ThrowIfAborted();
+        if (transfer.BodyDeadline && Clock::now() >= *transfer.BodyDeadline) {
+            throw DownloadFailedException("The download took longer than " +
+                                          std::to_string(transfer.BodyTimeout.count()) + " ms.");
+        }
         if (state.PendingBytes() > 0) {
             std::size_t count = std::min(buffer.size(), state.PendingBytes());
             std::memcpy(buffer.data(), state.Pending.data() + state.PendingOffset, count);
@@ -272,7 +286,9 @@ std::size_t DownloadStream::Read(std::span<uint8_t> buffer) {
         if (now >= deadline) throw DownloadFailedException("The download stalled: no data for 30 seconds.");
         transfer.Step();
         if (state.PendingBytes() == 0 && !transfer.Done) {
-            transfer.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+            Clock::time_point until = transfer.BodyDeadline ? std::min(deadline, *transfer.BodyDeadline) : deadline;
+            auto left = std::max(until - now, Clock::duration::zero());
+            transfer.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(left));
         }
     }
 }
@@ -280,6 +296,8 @@ std::size_t DownloadStream::Read(std::span<uint8_t> buffer) {
 std::unique_ptr<DownloadStream> HttpTransfer::OpenDownload(const HttpRequest& request) {
     auto transfer = std::make_unique<DownloadStream::Transfer>();
     transfer->State.Streaming = true;
+    transfer->Abort = request.Abort;
+    transfer->ThrowIfAborted();
     transfer->Easy = Configure(request, transfer->State, transfer->Headers).release();
     transfer->Multi = curl_multi_init();
     if (!transfer->Multi || curl_multi_add_handle(transfer->Multi, transfer->Easy) != CURLM_OK) {
@@ -289,6 +307,7 @@ std::unique_ptr<DownloadStream> HttpTransfer::OpenDownload(const HttpRequest& re
     while (true) {
         transfer->Step();
         if (transfer->State.HeadersDone) break;
+        transfer->ThrowIfAborted();
         if (transfer->Done) throw DownloadFailedException("The download failed: " + transfer->FailureText());
         Clock::time_point now = Clock::now();
         if (now >= deadline) {
@@ -296,6 +315,10 @@ std::unique_ptr<DownloadStream> HttpTransfer::OpenDownload(const HttpRequest& re
                                           std::to_string(request.Timeout.count()) + " ms.");
         }
         transfer->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+    }
+    if (request.BodyTimeout.count() > 0) {
+        transfer->BodyTimeout = request.BodyTimeout;
+        transfer->BodyDeadline = Clock::now() + request.BodyTimeout;
     }
     return std::make_unique<DownloadStream>(std::move(transfer));
 }

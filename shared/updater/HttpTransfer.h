@@ -4,6 +4,7 @@
 // Redirects are not followed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,12 @@ struct HttpRequest {
     bool PlainHttpAllowed = false;
     // Largest answer body SendHttp keeps; a longer one fails the exchange.
     std::size_t MaxBodyBytes = 16u << 20;
+    // Downloads: how long the body may take once the headers arrived; zero for no bound but the
+    // stall limit.
+    std::chrono::milliseconds BodyTimeout{0};
+    // Downloads: once another thread sets it, waiting for the headers or for body bytes ends at
+    // once with OperationCanceledException.
+    const std::atomic<bool>* Abort = nullptr;
 };
 
 struct HttpResponse {
@@ -47,8 +54,9 @@ struct HttpResponse {
 };
 
 // The body of a download, read after its headers arrived. Reading blocks until bytes come, the
-// body ends, or the transfer fails (DownloadFailedException); bytes are held back in at most one
-// buffer's worth while the reader is busy.
+// body ends, or the transfer fails (DownloadFailedException: broken off, no byte for
+// StallTimeout, or past the request's BodyTimeout) or is aborted (OperationCanceledException);
+// bytes are held back in at most one buffer's worth while the reader is busy.
 class DownloadStream {
 public:
     struct Transfer;
@@ -77,7 +85,8 @@ public:
     // come back in HttpResponse::TransportError.
     static HttpResponse Send(const HttpRequest& request);
     // Sends a GET request and returns once the answer's headers arrived; a transport failure or
-    // no headers within the request's timeout throws DownloadFailedException.
+    // no headers within the request's timeout throws DownloadFailedException, the request's abort
+    // flag OperationCanceledException.
     static std::unique_ptr<DownloadStream> OpenDownload(const HttpRequest& request);
     // How long a download may go without a byte before it is given up.
     static constexpr std::chrono::seconds StallTimeout{30};

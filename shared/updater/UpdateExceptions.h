@@ -31,7 +31,10 @@ WEMBRIC_EXCEPTION(DownloadFailedException, wembric::Exception);
 WEMBRIC_EXCEPTION(InvalidOperationException, wembric::Exception);
 
 // The update was stopped through DownloadState::AbortDownload.
-WEMBRIC_EXCEPTION(OperationCanceledException, wembric::Exception);
+class OperationCanceledException : public wembric::Exception {
+public:
+    OperationCanceledException() : wembric::Exception("Update aborted by downloadState.AbortDownload.") {}
+};
 
 // An update that cannot be applied as the service describes it.
 WEMBRIC_EXCEPTION(UpdateFailedException, wembric::Exception);

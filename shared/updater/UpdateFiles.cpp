@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,11 @@ constexpr std::string_view NameCharacters = "abcdefghijklmnopqrstuvwxyz012345678
     throw UnsafeUpdatePathException("The update names an entry outside the game folder (" + why + "): " + name);
 }
 
+[[noreturn]] void LinkedFolder(const std::string& folder) {
+    throw UnsafeUpdatePathException("The update's folder " + folder +
+                                    " is a symbolic link; the update does not go through it.");
+}
+
 // The "/"-separated segments of a name.
 std::vector<std::string_view> Segments(std::string_view name) {
     std::vector<std::string_view> segments;
@@ -47,11 +53,47 @@ int Base64Value(char c) {
     return -1;
 }
 
+// The updater's own folders, outermost first.
+constexpr std::array<const char*, 3> TempFolders = {UpdateFiles::TempFolder, UpdateFiles::UpdateFolder,
+                                                    UpdateFiles::TrashFolder};
+
+// The outermost of the updater's folders that is a symbolic link; none when they are all real
+// folders or missing.
+const char* FirstLinkedTempFolder() {
+    for (const char* folder : TempFolders) {
+        std::error_code error;
+        fs::file_status status = fs::symlink_status(folder, error);
+        if (fs::is_symlink(status)) return folder;
+        if (!fs::exists(status)) return nullptr;
+    }
+    return nullptr;
+}
+
 struct DigestDeleter {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
 }  // namespace
+
+void UpdateFiles::RemoveTempFolderLinks() {
+    // Removes the link itself; whatever it points at stays as it is. Nothing lies beyond it.
+    if (const char* link = FirstLinkedTempFolder()) fs::remove(link);
+}
+
+void UpdateFiles::RequireRealTempFolders() {
+    if (const char* link = FirstLinkedTempFolder()) LinkedFolder(link);
+}
+
+void UpdateFiles::CreateRealFolder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0) return;
+    int error = errno;
+    std::error_code status;
+    if (error == EEXIST && fs::is_directory(fs::symlink_status(folder, status))) return;
+    if (error == EEXIST && fs::is_symlink(fs::symlink_status(folder, status))) {
+        LinkedFolder(folder.string());
+    }
+    throw fs::filesystem_error("cannot create the folder", folder, std::error_code(error, std::generic_category()));
+}
 
 std::string UpdateFiles::RandomName() {
     std::string name;

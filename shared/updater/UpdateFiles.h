@@ -21,6 +21,15 @@ public:
     // Installed entries that the update replaces or removes, each under a random name.
     static constexpr const char* TrashFolder = "tmp/update/trash";
 
+    // Removes each of "tmp", "tmp/update" and "tmp/update/trash" that is a symbolic link, as a
+    // link: nothing is read, written or removed through one, wherever it points.
+    static void RemoveTempFolderLinks();
+    // Fails with UnsafeUpdatePathException when "tmp", "tmp/update" or "tmp/update/trash" is a
+    // symbolic link.
+    static void RequireRealTempFolders();
+    // Creates the folder unless it exists as a real folder; fails for anything else in its place,
+    // a symbolic link included.
+    static void CreateRealFolder(const std::filesystem::path& folder);
     // A fresh file name: 8 random lower-case letters or digits, ".", 3 more.
     static std::string RandomName();
     // Fails with UnsafeUpdatePathException unless the name is a plain relative path of the game

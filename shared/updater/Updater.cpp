@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -98,17 +100,39 @@ void CarryOverPermissions(const Downloads& downloads) {
     }
 }
 
-// Creates the missing folders of `folder`, each written down so a rollback removes it again.
+// Creates the missing folders of `folder`, each written down first so a rollback removes it again.
 void CreateFolders(const fs::path& folder, UpdateJournal& journal) {
     fs::path prefix;
     for (const fs::path& part : folder) {
         prefix /= part;
         if (PathHelper::DirectoryExistsExact(prefix)) continue;
+        journal.CreatingFolder(prefix.string());
         if (!fs::create_directory(prefix)) {
             throw UnsafeUpdatePathException("The update's folder is not a plain folder: " + prefix.string());
         }
-        journal.CreatedFolder(prefix.string());
     }
+}
+
+// Undoes the moves of a failed update and passes its failure on, naming whatever could not be put
+// back.
+[[noreturn]] void RollBack(std::exception_ptr failure) {
+    UpdateJournal::RestoreReport report = UpdateJournal::Restore();
+    if (report.Complete()) std::rethrow_exception(failure);
+    std::string what = "The update failed.";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    throw UpdateFailedException(what + " Undoing the update failed; not put back: " + report.Describe() + ".");
+}
+
+// The most bytes the next download may bring: what the session announced and has not yet
+// delivered. A session that announced nothing allows nothing.
+int64_t BytesAllowed(const DownloadState& state) {
+    int64_t downloaded = state.DownloadedBytes();
+    return state.TotalBytes() > downloaded ? state.TotalBytes() - downloaded : 0;
 }
 
 }  // namespace
@@ -155,6 +179,9 @@ struct Updater::Core {
     void PerformUpdate(const DownloadCallback& callback) {
         std::optional<CreateSessionResponse> response = Service->CreateSession(GameName, StateFilePath).Result();
         if (!response) throw UpdateFailedException("The update service opened no update session.");
+        if (response->Session_Id.empty()) {
+            throw UpdateFailedException("The update service opened a session without an identifier.");
+        }
         UpdatesSession session(*response, Service);
         try {
             ApplyDiff(session, callback);
@@ -188,6 +215,7 @@ struct Updater::Core {
             }
         }
         std::lock_guard lock(FilesLock());
+        UpdateFiles::RequireRealTempFolders();
         CarryOverPermissions(downloads);
         std::optional<UpdateJournal> journal(std::in_place);
         try {
@@ -196,23 +224,25 @@ struct Updater::Core {
             journal->Complete();
         } catch (...) {
             journal.reset();
-            UpdateJournal::Restore();
-            throw;
+            RollBack(std::current_exception());
         }
     }
 
     static void PrepareTempDirectory(const UpdatesSession& session) {
         {
             std::lock_guard lock(FilesLock());
-            if (UpdateJournal::Pending() && !UpdateJournal::Restore()) {
-                throw UpdateFailedException("The files an earlier update replaced could not be put back; they are kept in " +
-                                            std::string(UpdateFiles::TrashFolder) + ".");
+            UpdateFiles::RemoveTempFolderLinks();
+            if (UpdateJournal::RestoreReport report = UpdateJournal::Restore(); !report.Complete()) {
+                throw UpdateFailedException("The files an earlier update replaced could not be put back: " +
+                                            report.Describe() + ".");
             }
         }
         CheckPreconditions(session);
         std::lock_guard lock(FilesLock());
+        UpdateFiles::RemoveTempFolderLinks();
         fs::remove_all(UpdateFiles::UpdateFolder);
-        fs::create_directories(UpdateFiles::UpdateFolder);
+        UpdateFiles::CreateRealFolder(UpdateFiles::TempFolder);
+        UpdateFiles::CreateRealFolder(UpdateFiles::UpdateFolder);
     }
 
     static void CheckPreconditions(const UpdatesSession& session) {
@@ -247,7 +277,12 @@ struct Updater::Core {
 
     static void DownloadFile(const UpdatesSession& session, const DiffItem& item, const std::string& temporary,
                              const DownloadCallback& callback, DownloadState& state) {
-        std::shared_ptr<DownloadStream> stream = session.Service->DownloadFile(session.SessionId, item.Name).Result();
+        const int64_t allowed = BytesAllowed(state);
+        const int64_t limit = std::min(allowed, MaxFileBytes);
+        std::shared_ptr<DownloadStream> stream =
+            session.Service->DownloadFile(session.SessionId, item.Name, {.MaxBytes = limit, .Abort = &state.AbortDownload})
+                .Result();
+        UpdateFiles::RequireRealTempFolders();
         {
             OpenFile file(temporary);
             std::vector<uint8_t> buffer(ChunkBytes);
@@ -255,17 +290,18 @@ struct Updater::Core {
             while (std::size_t count = stream->Read(buffer)) {
                 fileBytes += static_cast<int64_t>(count);
                 if (fileBytes > MaxFileBytes) throw UpdateFailedException("The download of " + item.Name + " is too large.");
-                if (state.TotalBytes() > 0 && state.DownloadedBytes() + static_cast<int64_t>(count) > state.TotalBytes()) {
+                if (fileBytes > allowed) {
                     throw UpdateFailedException("The update service sent more bytes than it announced.");
                 }
                 file.WriteAll(buffer.data(), count);
                 state.AddDownloadedBytes(static_cast<int64_t>(count));
                 if (callback) callback(state);
-                if (state.AbortDownload) throw OperationCanceledException("Update aborted by downloadState.AbortDownload.");
+                if (state.AbortDownload) throw OperationCanceledException();
             }
             file.Sync();
         }
         stream.reset();
+        UpdateFiles::RequireRealTempFolders();
         if (!VerifyFile(temporary, DecodeHash(item.Hash))) {
             throw UpdateFailedException("placeholder exception. File was not verified.");
         }
@@ -276,13 +312,13 @@ struct Updater::Core {
     static void MoveToTrash(const UpdatesSession& session, UpdateJournal& journal) {
         const Diff& diff = *session.Diff;
         if (diff.Changed->empty() && diff.Removed->empty()) return;
-        fs::create_directory(UpdateFiles::TrashFolder);
+        UpdateFiles::CreateRealFolder(UpdateFiles::TrashFolder);
         std::vector<std::string> trashedFolders;
         for (const std::vector<DiffItem>* list : {&*diff.Changed, &*diff.Removed}) {
             for (const DiffItem& item : *list) {
                 if (IsInside(item.Name, trashedFolders)) continue;
                 std::string trash = std::string(UpdateFiles::TrashFolder) + "/" + UpdateFiles::RandomName();
-                journal.Trashed(trash, item.Name);
+                journal.Trashing(trash, item.Name);
                 UpdateFiles::MoveNoReplace(item.Name, trash);
                 if (item.Type != DiffItemType::File) trashedFolders.push_back(item.Name);
             }
@@ -293,8 +329,8 @@ struct Updater::Core {
         for (const auto& [temporary, name] : downloads) {
             fs::path folder = fs::path(name).parent_path();
             if (!folder.empty() && !PathHelper::DirectoryExistsExact(folder)) CreateFolders(folder, journal);
+            journal.Placing(temporary, name);
             UpdateFiles::MoveNoReplace(temporary, name);
-            journal.Placed(name);
         }
     }
 };
@@ -350,9 +386,10 @@ Task<void> Updater::ApplyUpdate(DownloadCallback callback) {
 bool Updater::DeleteTempDirectory() {
     try {
         std::lock_guard lock(FilesLock());
+        UpdateFiles::RemoveTempFolderLinks();
         std::error_code error;
         if (!fs::exists(fs::symlink_status(UpdateFiles::TempFolder, error))) return true;
-        if (UpdateJournal::Pending() && !UpdateJournal::Restore()) return false;
+        if (!UpdateJournal::Restore().Complete()) return false;
         fs::remove_all(UpdateFiles::TempFolder, error);
         return !error;
     } catch (...) {

@@ -3,8 +3,14 @@
 // installed manifest, downloads every new or changed file into "tmp/update" under a random name,
 // checks each download against its MD5 digest, and only when all are verified moves the entries it
 // replaces or removes into "tmp/update/trash" and the downloads into place; then it closes the
-// session. The moves are journalled (UpdateJournal): a failure among them puts every installed
-// entry back, and a journal left by an interrupted run is undone before "tmp" is ever removed.
+// session. The moves are journalled (UpdateJournal): a failure among them puts back every
+// installed entry it can and names the rest, and a journal left by an interrupted run is undone
+// before "tmp" is ever removed. "tmp", "tmp/update" and its trash are the updater's own folders:
+// a symbolic link in their place is removed as a link, never gone through.
+//
+// A download brings no more bytes than the session announced and not yet delivered, within a
+// deadline that grows with that size (UpdatesService::BodyDeadline); the abort flag also ends a
+// wait for an answer, a retry or a stalled body.
 //
 // All paths are relative to the current directory, the game's folder. Checks and updates run as
 // tasks on worker threads; the game polls them once a frame.
@@ -93,7 +99,7 @@ public:
     using DownloadCallback = std::function<void(DownloadState&)>;
 
     // The largest single download accepted; manifests record sizes in 31 bits.
-    static constexpr int64_t MaxFileBytes = 0x7FFFFFFF;
+    static constexpr int64_t MaxFileBytes = DownloadLimits::LargestFile;
     // The size of the one buffer each download streams through.
     static constexpr std::size_t ChunkBytes = 65536;
 
@@ -121,9 +127,10 @@ public:
     // none.
     Task<void> ApplyUpdate(DownloadCallback callback);
 
-    // Removes "tmp" with everything in it. An unfinished update's journal is undone first; when it
-    // cannot be, "tmp" stays whole so the trashed installed files are not lost. Waits while an
-    // update is moving files. Returns whether "tmp" is gone; never throws.
+    // Removes "tmp" with everything in it; a symbolic link there (or at "tmp/update" or its
+    // trash) goes as a link. An unfinished update's journal is undone first; what cannot be put
+    // back keeps "tmp" whole so the trashed installed files are not lost. Waits while an update
+    // is moving files. Returns whether "tmp" is gone; never throws.
     static bool DeleteTempDirectory();
     // The bytes of a Base64 digest whose "=" padding may be missing; invalid text fails.
     static std::vector<uint8_t> DecodeHash(std::string_view text);

@@ -1,5 +1,6 @@
 #include "shared/updater/UpdatesService.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -19,6 +20,7 @@ struct LoopbackOverride {
     bool Active = false;
     uint16_t Port = 0;
     std::chrono::milliseconds Timeout = UpdatesService::ClientConfigurator;
+    DownloadBodyPace Pace;
 };
 
 std::mutex overrideLock;
@@ -98,6 +100,18 @@ std::chrono::milliseconds RetryDelay(const std::optional<std::string>& header) {
     return std::chrono::milliseconds(value);
 }
 
+// Waits out a retry delay in short slices, so that an abort ends the wait at once.
+void WaitUnlessAborted(std::chrono::milliseconds delay, const std::atomic<bool>* abort) {
+    constexpr std::chrono::milliseconds Slice{50};
+    auto end = std::chrono::steady_clock::now() + delay;
+    while (true) {
+        if (abort && abort->load()) throw OperationCanceledException();
+        auto now = std::chrono::steady_clock::now();
+        if (now >= end) return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(Slice, end - now));
+    }
+}
+
 }  // namespace
 
 UpdatesService::UpdatesService() : baseAddress_(vantorel::settings::UpdateEndpoint) {
@@ -106,6 +120,7 @@ UpdatesService::UpdatesService() : baseAddress_(vantorel::settings::UpdateEndpoi
         if (loopbackOverride.Active) {
             baseAddress_ = "http://127.0.0.1:" + std::to_string(loopbackOverride.Port);
             timeout_ = loopbackOverride.Timeout;
+            pace_ = loopbackOverride.Pace;
             plainHttp_ = true;
         }
     }
@@ -122,9 +137,16 @@ HttpRequest UpdatesService::NewRequest(std::string method, std::string url) cons
     return request;
 }
 
-void UpdatesService::UseLoopbackEndpointForTests(uint16_t port, std::chrono::milliseconds timeout) {
+void UpdatesService::UseLoopbackEndpointForTests(uint16_t port, std::chrono::milliseconds timeout,
+                                                 DownloadBodyPace pace) {
     std::lock_guard lock(overrideLock);
-    loopbackOverride = {true, port, timeout};
+    loopbackOverride = {true, port, timeout, pace};
+}
+
+std::chrono::milliseconds UpdatesService::BodyDeadline(int64_t maxBytes) const {
+    int64_t bytes = std::clamp<int64_t>(maxBytes, 0, DownloadLimits::LargestFile);
+    int64_t rate = std::max<int64_t>(pace_.BytesPerSecond, 1);
+    return pace_.BaseTime + std::chrono::milliseconds(bytes / rate * 1000 + bytes % rate * 1000 / rate);
 }
 
 void UpdatesService::ResetEndpointForTests() {
@@ -154,18 +176,21 @@ Task<void> UpdatesService::DeleteSession(const std::string& sessionId) const {
 }
 
 Task<std::shared_ptr<DownloadStream>> UpdatesService::DownloadFile(const std::string& sessionId,
-                                                                   const std::string& fileName) const {
+                                                                   const std::string& fileName,
+                                                                   DownloadLimits limits) const {
     // Identifier and name go in as they are, slashes included; only bytes that would change the
     // meaning of the address ("&", "#", "+", "%", blanks, non-ASCII) are percent-encoded.
     std::string relative = "updates/download-file/?session_id=" + PercentEncode(sessionId, "/") +
                            "&file_path=" + PercentEncode(fileName, "/");
     HttpRequest request = NewRequest("GET", ResolveRelative(baseAddress_, relative));
+    request.BodyTimeout = BodyDeadline(limits.MaxBytes);
+    request.Abort = limits.Abort;
     return Task<std::shared_ptr<DownloadStream>>::Run([request, fileName]() -> std::shared_ptr<DownloadStream> {
         std::shared_ptr<DownloadStream> stream = HttpTransfer::OpenDownload(request);
         if (stream->Status() == 429) {
             std::chrono::milliseconds delay = RetryDelay(stream->Header("X-Retry-After"));
             stream.reset();
-            std::this_thread::sleep_for(delay);
+            WaitUnlessAborted(delay, request.Abort);
             stream = HttpTransfer::OpenDownload(request);
         }
         if (!HttpStatus::IsSuccess(stream->Status())) {

@@ -8,6 +8,7 @@
 // only way plain HTTP is ever spoken.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,25 @@
 #include "shared/updater/UpdatesResponses.h"
 
 namespace tarnovia {
+
+// The pace a download's body must keep once its headers arrived: it may take BaseTime, plus one
+// second for every BytesPerSecond bytes the file may carry.
+struct DownloadBodyPace {
+    std::chrono::milliseconds BaseTime{10000};
+    int64_t BytesPerSecond = 16384;
+};
+
+// What bounds one download besides the request timeout and the 30-second stall limit.
+struct DownloadLimits {
+    // The largest file a manifest records: its sizes are 31-bit.
+    static constexpr int64_t LargestFile = 0x7FFFFFFF;
+
+    // The most bytes the file may carry; sets how long its body may take.
+    int64_t MaxBytes = LargestFile;
+    // Once another thread sets it, the download stops at once with OperationCanceledException,
+    // also while it waits out a 429 answer or a body that stalls.
+    const std::atomic<bool>* Abort = nullptr;
+};
 
 class UpdatesService {
 public:
@@ -45,12 +65,18 @@ public:
     Task<void> DeleteSession(const std::string& sessionId) const;
     // GET "download-file/?session_id=&file_path=": one file of the session, ready to be read once
     // its headers arrived. A 429 answer is retried once after its "X-Retry-After" milliseconds.
-    Task<std::shared_ptr<DownloadStream>> DownloadFile(const std::string& sessionId, const std::string& fileName) const;
+    // The body must arrive within BodyDeadline of the limits' largest size.
+    Task<std::shared_ptr<DownloadStream>> DownloadFile(const std::string& sessionId, const std::string& fileName,
+                                                       DownloadLimits limits = {}) const;
+    // How long the body of a download of at most `maxBytes` (0 to DownloadLimits::LargestFile) may
+    // take once its headers arrived.
+    std::chrono::milliseconds BodyDeadline(int64_t maxBytes) const;
 
     // Tests: every service created from now on speaks plain HTTP to 127.0.0.1 at the port, with
-    // the given timeout, until ResetEndpointForTests.
+    // the given timeout and body pace, until ResetEndpointForTests.
     static void UseLoopbackEndpointForTests(uint16_t port,
-                                            std::chrono::milliseconds timeout = ClientConfigurator);
+                                            std::chrono::milliseconds timeout = ClientConfigurator,
+                                            DownloadBodyPace pace = {});
     // Tests: back to the endpoint of the build settings.
     static void ResetEndpointForTests();
 
@@ -60,6 +86,7 @@ private:
 
     std::string baseAddress_;
     std::chrono::milliseconds timeout_ = ClientConfigurator;
+    DownloadBodyPace pace_;
     bool plainHttp_ = false;
 };
 

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <msgpack.hpp>
 
+#include "ComparisonProbe.h"
 #include "VantorelSettings.h"
 #include "shared/manifest/State.h"
 #include "shared/manifest/StateWriter.h"
@@ -135,6 +137,26 @@ TEST_F(StateTest, AnyChangedByteFailsTheIntegrityCheck) {
         damaged[i] ^= 0x01;
         EXPECT_FALSE(State::Verify(damaged)) << "byte " << i;
         EXPECT_THROW(LoadBytes(damaged), CorruptedStateException) << "byte " << i;
+    }
+}
+
+TEST_F(StateTest, TheIntegrityValueIsComparedInConstantTime) {
+    const Bytes file = StateWriter::Write(SampleState(), HeaderField());
+    // Damage to the first or the last byte of the stored value, or none.
+    for (std::optional<std::size_t> damaged : {std::optional<std::size_t>(0), std::optional<std::size_t>(31),
+                                               std::optional<std::size_t>()}) {
+        SCOPED_TRACE(damaged ? std::to_string(*damaged) : "none");
+        Bytes bytes = file;
+        if (damaged) bytes[*damaged] ^= 0x80;
+        testing::ClearConstantTimeComparisons();
+
+        EXPECT_EQ(State::Verify(bytes), !damaged);
+
+        // All 32 bytes went through the constant-time comparison, however early they differ.
+        auto calls = testing::ConstantTimeComparisons();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].Length, State::ChecksumSize);
+        EXPECT_TRUE(calls[0].A == bytes.data() || calls[0].B == bytes.data());
     }
 }
 

@@ -1,8 +1,10 @@
 // The updater in a temporary game folder against a loopback update service: the update check and
 // its version order, the preconditions of ApplyUpdate, a whole update (downloads verified, the
 // replaced and removed entries in the trash, the new files in place, the session closed), and the
-// ways an update fails: unsafe names, missing or unexpected entries, bad downloads, an abort, a
-// failure among the moves, and a journal left by an interrupted run.
+// ways an update fails: unsafe names, a session without an identifier, missing or unexpected
+// entries, bad downloads, bodies beyond what the session announced, an abort (also while a body
+// stalls or a retry is awaited), linked temporary folders, a failure among the moves (with moves
+// and folders that happened just before it) and a journal left by an interrupted run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,15 +13,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <random>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "FileFaults.h"
 #include "LoopbackHttpServer.h"
 #include "shared/manifest/StateWriter.h"
 #include "shared/updater/UpdateJournal.h"
@@ -32,7 +38,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Server = testing::LoopbackHttpServer;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
+using testing::FileFault;
 
 constexpr int File = 1;
 constexpr int Folder = 0;
@@ -70,7 +78,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     std::map<std::string, std::string> tree;
     if (!fs::exists(root)) return tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string name = fs::relative(entry.path(), root).generic_string();
+        std::string name = entry.path().lexically_relative(root).generic_string();
         if (entry.is_symlink()) tree[name + "@"] = fs::read_symlink(entry.path()).string();
         else if (entry.is_directory()) tree[name + "/"] = "";
         else tree[name] = ReadFile(entry.path());
@@ -94,8 +102,12 @@ struct FakeUpdateService {
     std::optional<std::size_t> CutAfter;
     std::chrono::milliseconds SessionDelay{0};
     int DeleteStatus = 200;
+    // Answers to a file's download given before the file itself, one per request.
+    std::map<std::string, std::vector<Server::Response>> FirstAnswers;
+    // How a file's body is sent (stalled, endless, slow); the file's content stays its body.
+    std::map<std::string, Server::Response> Shapes;
 
-    Server::Response Handle(const Server::Request& request) const {
+    Server::Response Handle(const Server::Request& request) {
         if (request.Path == "/v1/updates/snapshot/") {
             return {.Status = SnapshotStatus, .Reason = "Whatever", .Body = SnapshotBody};
         }
@@ -106,9 +118,17 @@ struct FakeUpdateService {
             return {.Status = DeleteStatus, .Reason = "Whatever"};
         }
         if (request.Path == "/v1/updates/download-file/") {
-            auto file = Files.find(request.Query.at("file_path"));
+            const std::string& name = request.Query.at("file_path");
+            if (auto& first = FirstAnswers[name]; !first.empty()) {
+                Server::Response answer = first.front();
+                first.erase(first.begin());
+                return answer;
+            }
+            auto file = Files.find(name);
             if (file == Files.end()) return {.Status = 404, .Reason = "Not Found"};
-            return {.Body = file->second, .CutAfter = CutAfter};
+            Server::Response answer = Shapes.contains(name) ? Shapes.at(name) : Server::Response{.CutAfter = CutAfter};
+            answer.Body = file->second;
+            return answer;
         }
         return {.Status = 400, .Reason = "Bad Request"};
     }
@@ -134,6 +154,7 @@ protected:
     }
 
     void TearDown() override {
+        testing::ClearFileFaults();
         UpdatesService::ResetEndpointForTests();
         server_.reset();
         fs::current_path(previous_);
@@ -365,6 +386,29 @@ TEST_F(UpdaterTest, ASessionThatCannotBeClosedFailsTheUpdateWithTheFilesInPlace)
     EXPECT_EQ(ReadFile("data/a.txt"), "new a");
 }
 
+TEST_F(UpdaterTest, ASessionWithoutAnIdentifierIsRefusedBeforeAnythingHappens) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    const std::vector<std::pair<const char*, std::function<void(Json&)>>> cases = {
+        {"missing", [](Json& session) { session.erase("Session_Id"); }},
+        {"null", [](Json& session) { session["Session_Id"] = nullptr; }},
+        {"empty", [](Json& session) { session["Session_Id"] = ""; }},
+    };
+    Updater updater = CheckedUpdater();
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        OpenSession();
+        Serve("Changed", "data/a.txt", "new a");
+        spoil(service_.Session);
+
+        EXPECT_EQ(UpdateFailure(updater), "The update service opened a session without an identifier.");
+        EXPECT_EQ(Downloads(), 0u);
+        EXPECT_TRUE(RequestsTo("/v1/updates/session/", "DELETE").empty());
+        EXPECT_FALSE(fs::exists("tmp"));
+        EXPECT_EQ(Installed(), before);
+    }
+}
+
 TEST_F(UpdaterTest, OnlyOneUpdateRunsAtATime) {
     OpenSession(Json::object());
     service_.SessionDelay = std::chrono::milliseconds(500);
@@ -509,6 +553,30 @@ TEST_F(UpdaterTest, DownloadFailuresLeaveTheInstalledFilesUntouchedUntilTmpIsRem
     }
 }
 
+TEST_F(UpdaterTest, ABodyStopsAtTheSizeTheSessionAnnouncedEvenWhenThatIsNothing) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    // The total the session answer gives; none when it gives no total at all.
+    const std::vector<std::optional<int64_t>> totals = {std::nullopt, 0, -5, 100000};
+    Updater updater = CheckedUpdater();
+    for (const std::optional<int64_t>& total : totals) {
+        SCOPED_TRACE(total ? std::to_string(*total) : "none");
+        OpenSession();
+        Serve("Changed", "data/a.txt", RandomText(4096, 2));
+        service_.Shapes["data/a.txt"] = {.Endless = true};
+        if (total) service_.Session["total_download_bytes"] = *total;
+        else service_.Session.erase("total_download_bytes");
+
+        EXPECT_THAT(UpdateFailure(updater), HasSubstr("more bytes than it announced"));
+        std::uintmax_t written = 0;
+        for (const auto& entry : fs::directory_iterator("tmp/update")) written += entry.file_size();
+        EXPECT_LE(written, static_cast<std::uintmax_t>(std::max<int64_t>(total.value_or(0), 0)));
+        EXPECT_EQ(Installed(), before);
+        EXPECT_TRUE(Updater::DeleteTempDirectory());
+    }
+    EXPECT_EQ(RequestsTo("/v1/updates/session/", "DELETE").size(), totals.size());
+}
+
 TEST_F(UpdaterTest, AnAbortStopsAfterTheChunkClosesTheSessionAndRemovesTmp) {
     WriteFile("data/a.txt", "old a");
     const auto before = Installed();
@@ -525,6 +593,140 @@ TEST_F(UpdaterTest, AnAbortStopsAfterTheChunkClosesTheSessionAndRemovesTmp) {
     EXPECT_TRUE(SessionClosed());
     EXPECT_FALSE(fs::exists("tmp"));
     EXPECT_EQ(Installed(), before);
+}
+
+struct SlowDownloadCase {
+    const char* Name;
+    std::function<void(FakeUpdateService&)> Slow;
+};
+
+TEST_F(UpdaterTest, AnAbortAlsoEndsAStalledBodyAndTheWaitOfARetry) {
+    const auto before = Installed();
+    const std::vector<SlowDownloadCase> cases = {
+        {"stalled body", [](FakeUpdateService& s) { s.Shapes["data/b.bin"] = {.StallAfter = 10}; }},
+        {"retry wait",
+         [](FakeUpdateService& s) {
+             s.FirstAnswers["data/b.bin"] = {{.Status = 429, .Headers = {{"X-Retry-After", "60000"}}}};
+         }},
+    };
+    Updater updater = CheckedUpdater();
+    for (const SlowDownloadCase& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        service_.Shapes.clear();
+        service_.FirstAnswers.clear();
+        OpenSession();
+        Serve("Added", "data/a.bin", std::string(10, 'a'));
+        Serve("Added", "data/b.bin", std::string(100, 'b'));
+        entry.Slow(service_);
+        std::promise<DownloadState*> running;
+        bool told = false;
+        auto task = updater.ApplyUpdate([&running, &told](DownloadState& state) {
+            if (!std::exchange(told, true)) running.set_value(&state);
+        });
+        // The game's main thread sets the flag while the update waits for b.bin.
+        DownloadState* state = running.get_future().get();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        state->AbortDownload = true;
+
+        EXPECT_TRUE(task.WaitFor(std::chrono::seconds(20))) << "the abort did not end the wait";
+        EXPECT_EQ(FailureOf(task), "Update aborted by downloadState.AbortDownload.");
+        EXPECT_FALSE(fs::exists("tmp"));
+        EXPECT_EQ(Installed(), before);
+    }
+    EXPECT_EQ(RequestsTo("/v1/updates/session/", "DELETE").size(), cases.size());
+    std::size_t requestsOfB = 0;
+    for (const auto& request : RequestsTo("/v1/updates/download-file/")) {
+        requestsOfB += request.Query.at("file_path") == "data/b.bin";
+    }
+    EXPECT_EQ(requestsOfB, cases.size()) << "no retry after the abort";
+}
+
+// [SECTION] The temporary folders are the game's own
+
+// A folder outside the game with an "update" folder of its own, holding a file, a trash and what
+// looks like the journal of an unfinished update naming installed files.
+void FillOutside(const fs::path& outside) {
+    WriteFile(outside / "update/precious.txt", "precious");
+    WriteFile(outside / "update/trash/xxxxxxxx.xxx", "stranger");
+    WriteFile(outside / "update/journal",
+              Json{{"placed", "data/a.txt"}}.dump() + "\n" +
+                  Json{{"trashed", "tmp/update/trash/xxxxxxxx.xxx"}, {"name", "data/stranger.txt"}}.dump() + "\n");
+}
+
+struct LinkCase {
+    const char* Name;
+    std::function<void(const fs::path& outside)> Link;
+};
+
+const std::vector<LinkCase> LinkCases = {
+    {"tmp", [](const fs::path& outside) { fs::create_directory_symlink(outside, "tmp"); }},
+    {"tmp/update",
+     [](const fs::path& outside) {
+         fs::create_directory("tmp");
+         fs::create_directory_symlink(outside / "update", "tmp/update");
+     }},
+};
+
+TEST_F(UpdaterTest, AnUpdateRemovesALinkedTmpFolderAsALinkAndNeverGoesThroughIt) {
+    fs::create_directories(outside_);
+    FillOutside(outside_);
+    const auto outside = Tree(outside_);
+    Updater updater = CheckedUpdater();
+    for (const LinkCase& entry : LinkCases) {
+        SCOPED_TRACE(entry.Name);
+        fs::remove_all("tmp");
+        WriteFile("data/a.txt", "old a");
+        entry.Link(outside_);
+        OpenSession();
+        Serve("Changed", "data/a.txt", "new a");
+
+        EXPECT_EQ(UpdateFailure(updater), "");
+        EXPECT_EQ(ReadFile("data/a.txt"), "new a");
+        EXPECT_FALSE(fs::exists("data/stranger.txt"));
+        EXPECT_FALSE(fs::is_symlink("tmp"));
+        EXPECT_FALSE(fs::is_symlink("tmp/update"));
+        EXPECT_EQ(Tree(outside_), outside);
+    }
+}
+
+TEST_F(UpdaterTest, DeleteTempDirectoryRemovesALinkedTmpFolderAsALink) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    fs::create_directories(outside_);
+    FillOutside(outside_);
+    const auto outside = Tree(outside_);
+    for (const LinkCase& entry : LinkCases) {
+        SCOPED_TRACE(entry.Name);
+        entry.Link(outside_);
+
+        EXPECT_TRUE(Updater::DeleteTempDirectory());
+        EXPECT_FALSE(fs::exists(fs::symlink_status("tmp")));
+        EXPECT_EQ(Installed(), before);
+        EXPECT_EQ(Tree(outside_), outside);
+    }
+}
+
+TEST_F(UpdaterTest, ATmpFolderSwappedForALinkDuringTheUpdateStopsItBeforeAnythingGoesThrough) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    fs::create_directories(outside_ / "update");
+    const auto outside = Tree(outside_);
+    OpenSession();
+    Serve("Changed", "data/a.txt", "new a");
+    Serve("Added", "data/b.txt", "new b");
+    Updater updater = CheckedUpdater();
+
+    std::string failure = UpdateFailure(updater, [this](DownloadState& state) {
+        if (state.DownloadedBytes() > 5) return;
+        fs::rename("tmp", "tmp-moved");
+        fs::create_directory_symlink(outside_, "tmp");
+    });
+
+    EXPECT_THAT(failure, HasSubstr("symbolic link"));
+    EXPECT_EQ(Tree(outside_), outside);
+    EXPECT_EQ(Installed(), before);
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+    EXPECT_EQ(Tree(outside_), outside);
 }
 
 // [SECTION] Failures among the moves, and journals left behind
@@ -552,25 +754,92 @@ TEST_F(UpdaterTest, AFailureWhileMovingPutsEveryInstalledEntryBack) {
     EXPECT_EQ(Installed(), before);
 }
 
+TEST_F(UpdaterTest, APlacementStoppedRightAfterItHappenedIsUndoneAsTheJournalKnowsItFirst) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a file moved into place", [] { testing::FailMoveOnto("data/b.txt", FileFault::SucceedThenFail); }},
+        {"a folder created for a file", [] { testing::FailFolderCreation("data/dir", FileFault::SucceedThenFail); }},
+    };
+    WriteFile("data/a.txt", "old a");
+    WriteFile("data/b.txt", "old b");
+    WriteFile("data/dir/keep.txt", "old keep");
+    const auto before = Installed();
+    Updater updater = CheckedUpdater();
+    for (const auto& [name, arm] : cases) {
+        SCOPED_TRACE(name);
+        OpenSession();
+        Serve("Changed", "data/a.txt", "new a");
+        Serve("Changed", "data/b.txt", "new b");
+        List("Changed", Folder, "data/dir");
+        Serve("Changed", "data/dir/keep.txt", "new keep");
+        arm();
+
+        EXPECT_THAT(UpdateFailure(updater), HasSubstr("Input/output error"));
+        EXPECT_EQ(Installed(), before);
+        EXPECT_FALSE(fs::exists(UpdateJournal::Path));
+        EXPECT_TRUE(fs::is_empty("tmp/update/trash"));
+        EXPECT_TRUE(Updater::DeleteTempDirectory());
+    }
+}
+
+TEST_F(UpdaterTest, ARollbackPutsBackEveryEntryItCanAndNamesTheRest) {
+    WriteFile("data/a.txt", "old a");
+    WriteFile("data/b.txt", "old b");
+    WriteFile("data/c.txt", "old c");
+    const auto before = Installed();
+    OpenSession();
+    Serve("Changed", "data/a.txt", "new a");
+    Serve("Changed", "data/b.txt", "new b");
+    Serve("Changed", "data/c.txt", "new c");
+    // The first placement fails; then b.txt cannot go back, which must not keep a.txt and c.txt
+    // from going back.
+    testing::FailMoveOnto("data/a.txt", FileFault::SucceedThenFail);
+    testing::FailMoveOnto("data/b.txt", FileFault::Refuse);
+    Updater updater = CheckedUpdater();
+
+    std::string failure = UpdateFailure(updater);
+
+    EXPECT_THAT(failure, HasSubstr("Input/output error"));
+    EXPECT_THAT(failure, HasSubstr("not put back: data/b.txt (kept as tmp/update/trash/"));
+    EXPECT_THAT(failure, Not(HasSubstr("data/a.txt (")));
+    EXPECT_THAT(failure, Not(HasSubstr("data/c.txt")));
+    EXPECT_EQ(ReadFile("data/a.txt"), "old a");
+    EXPECT_EQ(ReadFile("data/c.txt"), "old c");
+    EXPECT_FALSE(fs::exists("data/b.txt"));
+    std::vector<std::string> trash;
+    for (const auto& [name, content] : Tree("tmp/update/trash")) trash.push_back(content);
+    EXPECT_EQ(trash, std::vector<std::string>{"old b"});
+    EXPECT_TRUE(fs::exists(UpdateJournal::Path));
+
+    // Once the way is clear the rest goes back too.
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+    EXPECT_FALSE(fs::exists("tmp"));
+    EXPECT_EQ(Installed(), before);
+}
+
 // What an update had done when it stopped without finishing: a.txt and the folder old/ trashed,
-// b.txt trashed and replaced, new/c.txt placed in a folder it created.
+// b.txt trashed and replaced, new/c.txt placed in a folder it created, and the placement of d.txt
+// and the trashing of keep.txt written down but not yet made.
 void LeaveAnUnfinishedUpdate() {
     fs::create_directories("tmp/update/trash");
     UpdateJournal journal;
-    journal.Trashed("tmp/update/trash/aaaaaaaa.aaa", "data/a.txt");
+    journal.Trashing("tmp/update/trash/aaaaaaaa.aaa", "data/a.txt");
     fs::rename("data/a.txt", "tmp/update/trash/aaaaaaaa.aaa");
-    journal.Trashed("tmp/update/trash/bbbbbbbb.bbb", "data/b.txt");
+    journal.Trashing("tmp/update/trash/bbbbbbbb.bbb", "data/b.txt");
     fs::rename("data/b.txt", "tmp/update/trash/bbbbbbbb.bbb");
-    journal.Trashed("tmp/update/trash/cccccccc.ccc", "data/old");
+    journal.Trashing("tmp/update/trash/cccccccc.ccc", "data/old");
     fs::rename("data/old", "tmp/update/trash/cccccccc.ccc");
-    // The moment of a crash: written down, not yet moved.
-    journal.Trashed("tmp/update/trash/dddddddd.ddd", "data/keep.txt");
-    WriteFile("data/b.txt", "new b");
-    journal.Placed("data/b.txt");
+    journal.Trashing("tmp/update/trash/dddddddd.ddd", "data/keep.txt");
+    WriteFile("tmp/update/eeeeeeee.eee", "new b");
+    journal.Placing("tmp/update/eeeeeeee.eee", "data/b.txt");
+    fs::rename("tmp/update/eeeeeeee.eee", "data/b.txt");
+    journal.CreatingFolder("data/new");
     fs::create_directory("data/new");
-    journal.CreatedFolder("data/new");
-    WriteFile("data/new/c.txt", "new c");
-    journal.Placed("data/new/c.txt");
+    WriteFile("tmp/update/ffffffff.fff", "new c");
+    journal.Placing("tmp/update/ffffffff.fff", "data/new/c.txt");
+    fs::rename("tmp/update/ffffffff.fff", "data/new/c.txt");
+    // The moment of a crash: written down, not yet moved.
+    WriteFile("tmp/update/gggggggg.ggg", "new d");
+    journal.Placing("tmp/update/gggggggg.ggg", "data/d.txt");
 }
 
 TEST_F(UpdaterTest, DeleteTempDirectoryUndoesAnUnfinishedUpdateFirst) {
@@ -578,8 +847,28 @@ TEST_F(UpdaterTest, DeleteTempDirectoryUndoesAnUnfinishedUpdateFirst) {
     WriteFile("data/b.txt", "old b");
     WriteFile("data/keep.txt", "keep");
     WriteFile("data/old/x.txt", "old x");
+    // Whatever stands where a placement that never happened would have gone is not the update's.
+    WriteFile("data/d.txt", "the player's");
     const auto before = Installed();
     LeaveAnUnfinishedUpdate();
+
+    EXPECT_TRUE(Updater::DeleteTempDirectory());
+
+    EXPECT_FALSE(fs::exists("tmp"));
+    EXPECT_EQ(Installed(), before);
+}
+
+TEST_F(UpdaterTest, AJournalOfAnEarlierUpdaterIsUndoneToo) {
+    WriteFile("data/a.txt", "old a");
+    const auto before = Installed();
+    fs::create_directories("tmp/update/trash");
+    fs::rename("data/a.txt", "tmp/update/trash/aaaaaaaa.aaa");
+    WriteFile("data/a.txt", "new a");
+    WriteFile("data/new/c.txt", "new c");
+    // Placements written down after they were made, without the name they came from.
+    WriteFile(UpdateJournal::Path, R"({"name":"data/a.txt","trashed":"tmp/update/trash/aaaaaaaa.aaa"})" "\n"
+                                   R"({"placed":"data/a.txt"})" "\n" R"({"folder":"data/new"})" "\n"
+                                   R"({"placed":"data/new/c.txt"})" "\n");
 
     EXPECT_TRUE(Updater::DeleteTempDirectory());
 
@@ -600,10 +889,16 @@ TEST_F(UpdaterTest, TrashThatCannotBePutBackSurvivesUntilItCanBe) {
     EXPECT_FALSE(Updater::DeleteTempDirectory());
     EXPECT_EQ(ReadFile("tmp/update/trash/aaaaaaaa.aaa"), "old a");
     EXPECT_TRUE(fs::exists(UpdateJournal::Path));
-    // A new update will not clear the way either.
+    // Everything else went back.
+    EXPECT_EQ(ReadFile("data/b.txt"), "old b");
+    EXPECT_EQ(ReadFile("data/old/x.txt"), "old x");
+    EXPECT_FALSE(fs::exists("data/new"));
+    // A new update will not clear the way either, and says what is left.
     OpenSession();
     Updater updater = CheckedUpdater();
-    EXPECT_THAT(UpdateFailure(updater), HasSubstr("could not be put back"));
+    std::string failure = UpdateFailure(updater);
+    EXPECT_THAT(failure, HasSubstr("could not be put back"));
+    EXPECT_THAT(failure, HasSubstr("data/a.txt (kept as tmp/update/trash/aaaaaaaa.aaa)"));
     EXPECT_EQ(ReadFile("tmp/update/trash/aaaaaaaa.aaa"), "old a");
 
     // Once the way is clear, the restored b.txt is not taken for the placed one.

@@ -87,5 +87,32 @@ TEST(UpdatesJson, AnswersThatDoNotFitTheirRecordAreRefused) {
     }
 }
 
+TEST(UpdatesJson, NumbersThatOverflowTheirTypeAreRefused) {
+    const std::vector<const char*> snapshots = {
+        R"({"game_version":"1.2147483648"})", R"({"unknown":1e400})", R"({"game_version":"1.0","x":-1e400})",
+    };
+    for (const char* body : snapshots) {
+        SCOPED_TRACE(body);
+        EXPECT_THROW(UpdatesJson::ReadSnapshot(body), JsonReadException);
+    }
+    const std::vector<const char*> sessions = {
+        R"({"total_download_bytes":1e400})",
+        R"({"total_download_bytes":-1e400})",
+        R"({"total_download_bytes":9223372036854775808})",
+        R"({"total_download_bytes":-9223372036854775809})",
+        R"({"total_download_bytes":"9223372036854775808"})",
+        R"({"total_download_bytes":"-99999999999999999999"})",
+        R"({"diff":{"added":[{"type":2147483648}]}})",
+        R"({"diff":{"added":[{"type":-2147483649}]}})",
+        R"({"diff":{"added":[{"type":1e400}]}})",
+        R"({"diff":{"changed":[{"size":1e19}]}})",
+        R"({"diff":{"changed":[{"size":"18446744073709551616"}]}})",
+    };
+    for (const char* body : sessions) {
+        SCOPED_TRACE(body);
+        EXPECT_THROW(UpdatesJson::ReadCreateSession(body), JsonReadException);
+    }
+}
+
 }  // namespace
 }  // namespace tarnovia

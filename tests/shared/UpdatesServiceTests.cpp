@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackHttpServer.h"
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Server = testing::LoopbackHttpServer;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 std::string RandomBytes(std::size_t count) {
     std::mt19937 random(7);
@@ -54,9 +56,10 @@ protected:
     void TearDown() override { UpdatesService::ResetEndpointForTests(); }
 
     // A server answering with the handler, and a client pointed at it.
-    UpdatesService Serve(Server::Handler handler, std::chrono::milliseconds timeout = UpdatesService::ClientConfigurator) {
+    UpdatesService Serve(Server::Handler handler, std::chrono::milliseconds timeout = UpdatesService::ClientConfigurator,
+                         DownloadBodyPace pace = {}) {
         server_ = std::make_unique<Server>(std::move(handler));
-        UpdatesService::UseLoopbackEndpointForTests(server_->Port(), timeout);
+        UpdatesService::UseLoopbackEndpointForTests(server_->Port(), timeout, pace);
         return UpdatesService();
     }
 
@@ -272,6 +275,88 @@ TEST_F(UpdatesServiceTest, ADownloadCutShortFailsWhileReading) {
     });
     auto stream = service.DownloadFile("s", "a.txt").Result();
     EXPECT_THROW(ReadAll(*stream), DownloadFailedException);
+}
+
+TEST_F(UpdatesServiceTest, ABodyMayTakeTenSecondsAndOneMoreForEvery16KiBTheFileMayCarry) {
+    EXPECT_EQ(HttpTransfer::StallTimeout, 30s);
+    EXPECT_EQ(DownloadLimits{}.MaxBytes, 0x7FFFFFFF);
+    EXPECT_EQ((DownloadBodyPace{}.BaseTime), 10s);
+    EXPECT_EQ(DownloadBodyPace{}.BytesPerSecond, 16384);
+    UpdatesService service;
+    EXPECT_EQ(service.BodyDeadline(0), 10s);
+    EXPECT_EQ(service.BodyDeadline(-5), 10s);
+    EXPECT_EQ(service.BodyDeadline(45), 10002ms);
+    EXPECT_EQ(service.BodyDeadline(16384 * 60), 70s);
+    EXPECT_EQ(service.BodyDeadline(0x7FFFFFFF), 10s + 131071999ms);
+    EXPECT_EQ(service.BodyDeadline(INT64_MAX), service.BodyDeadline(0x7FFFFFFF));
+}
+
+TEST_F(UpdatesServiceTest, ASlowBodyFailsOnceItsDeadlineHasPassed) {
+    const std::string content(45, 'x');
+    UpdatesService service = Serve(
+        [&content](const Server::Request&) { return Server::Response{.Body = content, .BytePause = 1s}; },
+        UpdatesService::ClientConfigurator, {.BaseTime = 1500ms, .BytesPerSecond = 1 << 20});
+    EXPECT_EQ(service.BodyDeadline(45), 1500ms);
+    auto stream = service.DownloadFile("s", "a.txt", {.MaxBytes = 45}).Result();
+    std::string received;
+    std::string message = FailureMessage([&] {
+        std::vector<uint8_t> buffer(65536);
+        while (std::size_t count = stream->Read(buffer)) received.append(reinterpret_cast<char*>(buffer.data()), count);
+    });
+    EXPECT_EQ(message, "The download took longer than 1500 ms.");
+    EXPECT_LT(received.size(), content.size());
+}
+
+struct AbortCase {
+    const char* Name;
+    std::vector<Server::Response> Answers;
+};
+
+TEST_F(UpdatesServiceTest, AnAbortEndsEveryWaitOfADownload) {
+    const std::vector<AbortCase> cases = {
+        {"waiting for the headers", {{.NeverAnswer = true}}},
+        {"waiting out a 429", {{.Status = 429, .Headers = {{"X-Retry-After", "60000"}}}, {.Status = 404}}},
+        {"a body that stalls", {{.Body = std::string(100, 'x'), .StallAfter = 10}}},
+    };
+    for (const AbortCase& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        std::size_t call = 0;
+        UpdatesService service = Serve([&entry, &call](const Server::Request&) { return entry.Answers.at(call++); });
+        std::atomic<bool> abort{false};
+        std::thread game([&abort] {
+            std::this_thread::sleep_for(300ms);
+            abort = true;
+        });
+        auto task = service.DownloadFile("s", "a.txt", {.Abort = &abort});
+        bool ended = task.WaitFor(20s);
+        EXPECT_TRUE(ended) << "the abort did not end the wait";
+        std::string message = FailureMessage([&task] { ReadAll(*task.Result()); });
+        game.join();
+        EXPECT_EQ(message, "Update aborted by downloadState.AbortDownload.");
+        EXPECT_EQ(call, 1u) << "nothing is sent after the abort";
+        if (!ended) task.Wait();
+    }
+}
+
+TEST_F(UpdatesServiceTest, NumbersThatOverflowTheirTypeFailAsAnUnreadableAnswer) {
+    for (const char* body : {R"({"total_download_bytes":1e400})", R"({"Diff":{"Added":[{"Type":2147483648}]}})"}) {
+        SCOPED_TRACE(body);
+        UpdatesService service = Serve([body](const Server::Request&) { return Server::Response{.Body = body}; });
+        fs::path manifest = fs::temp_directory_path() / ("updates-service-" + std::to_string(::getpid()) + ".dat");
+        std::ofstream(manifest, std::ios::binary) << "manifest";
+        std::string message;
+        try {
+            service.CreateSession("Vantorel-linux", manifest).Result();
+            message = "(no failure)";
+        } catch (const RestRequestFailedException& error) {
+            message = error.what();
+        } catch (const std::exception& error) {
+            message = std::string("not the client's error: ") + error.what();
+        }
+        fs::remove(manifest);
+        EXPECT_EQ(message.rfind("OK (OK). ", 0), 0u) << message;
+        EXPECT_GT(message.size(), 9u) << "the reader's text follows";
+    }
 }
 
 }  // namespace

@@ -114,17 +114,38 @@ void LoopbackHttpServer::Serve(int connection) {
         requests_.push_back(request);
     }
     Response response = handler_(request);
-    Clock::time_point answerAt = Clock::now() + response.Delay;
-    while (Running() && Clock::now() < answerAt) std::this_thread::sleep_for(std::chrono::milliseconds(SliceMs));
+    Pause(response.Delay);
     if (response.NeverAnswer) {
         HoldUntilClosed(connection);
         return;
     }
     std::string head = "HTTP/1.1 " + std::to_string(response.Status) + " " + response.Reason + "\r\n";
     for (const auto& [name, value] : response.Headers) head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + std::to_string(response.Body.size()) + "\r\nConnection: close\r\n\r\n";
-    std::size_t sent = std::min(response.Body.size(), response.CutAfter.value_or(response.Body.size()));
-    SendAll(connection, head + response.Body.substr(0, sent));
+    if (!response.NoContentLength && !response.Endless) {
+        head += "Content-Length: " + std::to_string(response.Body.size()) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    if (SendAll(connection, head)) SendBody(connection, response);
+}
+
+void LoopbackHttpServer::SendBody(int connection, const Response& response) {
+    if (response.Endless) {
+        while (!response.Body.empty() && SendAll(connection, response.Body)) {
+        }
+        return;
+    }
+    std::size_t size = std::min({response.Body.size(), response.CutAfter.value_or(response.Body.size()),
+                                 response.StallAfter.value_or(response.Body.size())});
+    std::string_view body = std::string_view(response.Body).substr(0, size);
+    if (response.BytePause.count() == 0) {
+        if (!SendAll(connection, body)) return;
+    } else {
+        for (std::size_t i = 0; i < body.size(); ++i) {
+            if (i > 0) Pause(response.BytePause);
+            if (!SendAll(connection, body.substr(i, 1))) return;
+        }
+    }
+    if (response.StallAfter) HoldUntilClosed(connection);
 }
 
 // Reads the head up to its blank line, then as many body bytes as Content-Length announces.
@@ -164,15 +185,24 @@ bool LoopbackHttpServer::ReadRequest(int connection, Request& request) {
     return true;
 }
 
-void LoopbackHttpServer::SendAll(int connection, std::string_view bytes) {
+void LoopbackHttpServer::Pause(std::chrono::milliseconds duration) {
+    Clock::time_point end = Clock::now() + duration;
+    while (Running() && Clock::now() < end) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(SliceMs), end - Clock::now()));
+    }
+}
+
+// Whether every byte went out before the client closed the connection or the server stopped.
+bool LoopbackHttpServer::SendAll(int connection, std::string_view bytes) {
     while (!bytes.empty() && Running()) {
         pollfd waiting{connection, POLLOUT, 0};
         if (::poll(&waiting, 1, SliceMs) <= 0) continue;
         ssize_t count = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (count <= 0) return;
+        if (count <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
+    return bytes.empty();
 }
 
 void LoopbackHttpServer::HoldUntilClosed(int connection) {

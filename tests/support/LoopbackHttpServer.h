@@ -47,6 +47,15 @@ public:
         bool NeverAnswer = false;
         // Announces the whole body but sends only this many bytes of it, then closes.
         std::optional<std::size_t> CutAfter{};
+        // Sends this many bytes of the body, then holds the connection open without a word until
+        // the client gives up.
+        std::optional<std::size_t> StallAfter{};
+        // Sends the body one byte at a time, this long apart.
+        std::chrono::milliseconds BytePause{0};
+        // Leaves Content-Length out: the body ends when the connection closes.
+        bool NoContentLength = false;
+        // Leaves Content-Length out and sends the body over and over until the client gives up.
+        bool Endless = false;
     };
 
     using Handler = std::function<Response(const Request&)>;
@@ -65,8 +74,11 @@ private:
     void Run();
     void Serve(int connection);
     bool ReadRequest(int connection, Request& request);
-    void SendAll(int connection, std::string_view bytes);
+    bool SendAll(int connection, std::string_view bytes);
+    void SendBody(int connection, const Response& response);
     void HoldUntilClosed(int connection);
+    // Waits, but no longer than the server runs.
+    void Pause(std::chrono::milliseconds duration);
     bool Running() const;
 
     Handler handler_;
