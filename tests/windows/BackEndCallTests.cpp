@@ -31,6 +31,9 @@ struct CallCase {
     Calls Released;      // when the back end is destroyed
 };
 
+// A failing case is named by its name.
+void PrintTo(const CallCase& value, std::ostream* out) { *out << value.Name; }
+
 class BackEndCalls : public ::testing::TestWithParam<CallCase> {
 protected:
     BackEndCalls() { ResetStandIns(); }

@@ -51,6 +51,9 @@ struct ChoiceCase {
     Type Chosen;  // Non: no back end is available
 };
 
+// A failing case is named by its name.
+void PrintTo(const ChoiceCase& value, std::ostream* out) { *out << value.Name; }
+
 class Choice : public WindowsSpeech, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(Choice, TakesTheFirstAvailableBackEndInPriorityOrder) {

@@ -22,6 +22,9 @@ struct AnsiCase {
     std::string Ansi;
 };
 
+// A failing case is named by its name.
+void PrintTo(const AnsiCase& value, std::ostream* out) { *out << value.Name; }
+
 class WindowsAnsi : public ::testing::TestWithParam<AnsiCase> {
 protected:
     void SetUp() override { ASSERT_EQ(::GetACP(), 1252u) << "these cases are written for code page 1252"; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "ClientRecorder.h"
 #include "framework/platform/Process.h"
@@ -21,6 +22,17 @@ std::string Hex(unsigned value, int digits) {
     char text[16];
     std::snprintf(text, sizeof(text), "%0*x", digits, value);
     return text;
+}
+
+// "<prefix><unit> <unit>...", each code unit in hex.
+template <class Unit>
+std::string Units(const char* prefix, std::basic_string_view<Unit> text, int digits) {
+    std::string out = prefix;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (index) out += ' ';
+        out += Hex(static_cast<std::make_unsigned_t<Unit>>(text[index]), digits);
+    }
+    return out;
 }
 
 std::string Utf8(const std::filesystem::path& path) {
@@ -83,22 +95,8 @@ void ResetStandIns() {
     for (const char* name : ReportedStates) ::SetReportedState(name, 0);
 }
 
-std::string Utf16Argument(std::u16string_view text) {
-    std::string out = "u16:";
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        if (index) out += ' ';
-        out += Hex(text[index], 4);
-    }
-    return out;
-}
+std::string Utf16Argument(std::u16string_view text) { return Units("u16:", text, 4); }
 
-std::string AnsiArgument(std::string_view bytes) {
-    std::string out = "ansi:";
-    for (std::size_t index = 0; index < bytes.size(); ++index) {
-        if (index) out += ' ';
-        out += Hex(static_cast<unsigned char>(bytes[index]), 2);
-    }
-    return out;
-}
+std::string AnsiArgument(std::string_view bytes) { return Units("ansi:", bytes, 2); }
 
 }  // namespace wembric::windowstests

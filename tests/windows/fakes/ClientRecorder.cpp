@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -17,22 +18,14 @@ std::string Hex(unsigned value, int digits) {
     return text;
 }
 
-std::string DescribeUtf16(const wchar_t* text) {
+// "<prefix><unit> <unit>...", each unit in hex, up to the terminating NUL; "null" for no text.
+template <class Unit>
+std::string DescribeText(const char* prefix, const Unit* text, int digits) {
     if (!text) return "null";
-    std::string out = "u16:";
-    for (const wchar_t* unit = text; *unit; ++unit) {
+    std::string out = prefix;
+    for (const Unit* unit = text; *unit; ++unit) {
         if (unit != text) out += ' ';
-        out += Hex(static_cast<unsigned>(*unit), 4);
-    }
-    return out;
-}
-
-std::string DescribeAnsi(const char* text) {
-    if (!text) return "null";
-    std::string out = "ansi:";
-    for (const char* byte = text; *byte; ++byte) {
-        if (byte != text) out += ' ';
-        out += Hex(static_cast<unsigned char>(*byte), 2);
+        out += Hex(static_cast<std::make_unsigned_t<Unit>>(*unit), digits);
     }
     return out;
 }
@@ -47,8 +40,8 @@ void RecordCall(const char* library, const char* function, const char* kinds, ..
         if (kind != kinds) line += ", ";
         switch (*kind) {
             case 'i': line += std::to_string(va_arg(arguments, int)); break;
-            case 'w': line += DescribeUtf16(va_arg(arguments, const wchar_t*)); break;
-            case 'a': line += DescribeAnsi(va_arg(arguments, const char*)); break;
+            case 'w': line += DescribeText("u16:", va_arg(arguments, const wchar_t*), 4); break;
+            case 'a': line += DescribeText("ansi:", va_arg(arguments, const char*), 2); break;
             default: line += "?"; break;
         }
     }
