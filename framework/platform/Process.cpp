@@ -18,8 +18,8 @@ namespace {
 std::mutex exitLock;
 ExitFunction exitFunction;
 
-// A path from UTF-8 text, and back: the narrow forms of std::filesystem::path use the ANSI code
-// page on Windows, not UTF-8.
+// A path from UTF-8 text, and back: on Windows the narrow forms of std::filesystem::path are not
+// UTF-8, so they would garble a folder name that is not ASCII.
 std::filesystem::path PathFromUtf8(const std::string& text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
