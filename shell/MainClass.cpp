@@ -1,7 +1,6 @@
 #include "shell/MainClass.h"
 
 #include <spawn.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "framework/input/GameWindow.h"
 #include "framework/platform/AtomicFile.h"
 #include "framework/platform/Process.h"
+#include "framework/platform/SystemInfo.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/Sound.h"
 #include "framework/speech/OrvatelSettings.h"
@@ -135,11 +135,7 @@ std::string MainClass::FailureText(std::exception_ptr failure) {
     return text;
 }
 
-std::string MainClass::OperatingSystemDescription() {
-    utsname name{};
-    if (::uname(&name) != 0) return "Linux";
-    return std::string(name.sysname) + " " + name.release + " " + name.version;
-}
+std::string MainClass::OperatingSystemDescription() { return wembric::platform::OperatingSystemDescription(); }
 
 bool MainClass::StartProgram(const fs::path& program) {
     fs::permissions(program, fs::perms::owner_all, fs::perm_options::replace);

@@ -44,7 +44,7 @@ public:
     static std::string ErrorLogText(std::exception_ptr failure);
     // The failure's type and message, then each nested cause after " ---> ".
     static std::string FailureText(std::exception_ptr failure);
-    // The operating system as uname describes it: name, release and version.
+    // The operating system by name and version (for the error log).
     static std::string OperatingSystemDescription();
     // Makes the program file owner-only (rwx------) and starts it with no arguments; false when it
     // could not be started.

@@ -14,6 +14,9 @@ test_packages=(
   libx11-dev xvfb xauth xdotool sox
   # The window layer's X11 message boxes draw with the core X fonts.
   xfonts-base
+  # The Windows cross build (posix threads: its libstdc++ has std::mutex), GoogleTest's sources
+  # that it compiles, and Wine to run its tests.
+  g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 wanted=("${build_packages[@]}")

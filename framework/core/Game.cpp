@@ -63,13 +63,6 @@ void Game::EndFrame() {
     Mouse::Update();
 }
 
-void Game::AddNativeLibraryPath(const std::string& directory) {
-    const std::string variable = "LD_LIBRARY_PATH";
-    std::string folder = (platform::ProgramFolder() / directory).string();
-    auto current = platform::GetEnvironmentVariable(variable);
-    // An empty element would mean the current folder, so none is added for an unset variable.
-    std::string value = current && !current->empty() ? *current + ":" + folder : folder;
-    platform::SetEnvironmentVariable(variable, value);
-}
+void Game::AddNativeLibraryPath(const std::string& directory) { platform::AddProgramLibraryFolder(directory); }
 
 }  // namespace wembric

@@ -4,12 +4,96 @@
 #include <mutex>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h names its own functions after ours; the declarations of Process.h are meant here.
+#undef GetEnvironmentVariable
+#undef SetEnvironmentVariable
+#endif
+
 namespace wembric::platform {
 
 namespace {
+
 std::mutex exitLock;
 ExitFunction exitFunction;
+
+// A path from UTF-8 text, and back: on Windows the narrow forms of std::filesystem::path are not
+// UTF-8, so they would garble a folder name that is not ASCII.
+std::filesystem::path PathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string PathToUtf8(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+#ifdef _WIN32
+
+std::wstring Utf8ToWide(const std::string& text) {
+    if (text.empty()) return {};
+    int length = static_cast<int>(text.size());
+    int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
+    return wide;
+}
+
+std::string WideToUtf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    int length = static_cast<int>(wide.size());
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+#endif
+
 }  // namespace
+
+#ifdef _WIN32
+
+std::filesystem::path ProgramFolder() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::filesystem::current_path();
+        // A name that filled the whole buffer may have been cut short: try a larger one.
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return std::filesystem::path(buffer).parent_path();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::optional<std::string> GetEnvironmentVariable(const std::string& name) {
+    const std::wstring wideName = Utf8ToWide(name);
+    std::wstring value;
+    for (;;) {
+        // A buffer too small gets the size needed, NUL included; else the length copied. 0 is
+        // both an empty value and a variable that is not set: the error code tells them apart.
+        ::SetLastError(ERROR_SUCCESS);
+        DWORD size = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (size == 0) {
+            if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::string();
+        }
+        if (size < value.size()) {
+            value.resize(size);
+            return WideToUtf8(value);
+        }
+        value.resize(size);
+    }
+}
+
+void SetEnvironmentVariable(const std::string& name, const std::string& value) {
+    ::SetEnvironmentVariableW(Utf8ToWide(name).c_str(), Utf8ToWide(value).c_str());
+}
+
+#else
 
 std::filesystem::path ProgramFolder() {
     std::error_code error;
@@ -26,6 +110,21 @@ std::optional<std::string> GetEnvironmentVariable(const std::string& name) {
 
 void SetEnvironmentVariable(const std::string& name, const std::string& value) {
     ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+#endif
+
+void AddProgramLibraryFolder(const std::string& directory) {
+#ifdef _WIN32
+    const std::string variable = "path", separator = ";";
+#else
+    const std::string variable = "LD_LIBRARY_PATH", separator = ":";
+#endif
+    std::string folder = PathToUtf8(ProgramFolder() / PathFromUtf8(directory));
+    auto current = GetEnvironmentVariable(variable);
+    // An empty element would mean the current folder, so none is added for an unset variable.
+    std::string value = current && !current->empty() ? *current + separator + folder : folder;
+    SetEnvironmentVariable(variable, value);
 }
 
 void ExitProcess(int code) {

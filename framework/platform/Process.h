@@ -1,4 +1,5 @@
-// Process services: the program folder, environment variables and ending the process.
+// Process services: the program folder, environment variables, the native-library search path and
+// ending the process. Texts are UTF-8 on every system.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +14,11 @@ std::filesystem::path ProgramFolder();
 
 std::optional<std::string> GetEnvironmentVariable(const std::string& name);
 void SetEnvironmentVariable(const std::string& name, const std::string& value);
+
+// Appends the program folder's sub-folder to the native-library search path of this process and
+// of the processes it starts: "path" joined by ";" on Windows, "LD_LIBRARY_PATH" joined by ":"
+// elsewhere. An unset or empty variable gets the folder alone.
+void AddProgramLibraryFolder(const std::string& directory);
 
 // Ends the process through the orderly exit (exit handlers run). Tests replace the exit with one
 // that throws, so that end-of-frame paths can be checked without losing the test process.

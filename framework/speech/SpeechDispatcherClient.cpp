@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "framework/platform/Process.h"
+#include "framework/platform/SystemInfo.h"
 #include "framework/speech/SpeechExceptions.h"
 #include "framework/speech/TextEncoding.h"
 
@@ -12,25 +13,12 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 #endif
 
 namespace wembric::orvatel {
 
 namespace {
-
-#ifndef __linux__
-std::string OperatingSystemDescription() {
-#ifdef _WIN32
-    return "Microsoft Windows";
-#else
-    utsname name{};
-    if (::uname(&name) != 0) return "unknown";
-    return std::string(name.sysname) + " " + name.release + " " + name.version;
-#endif
-}
-#endif
 
 bool IsFinalReplyLine(const std::string& line) {
     auto digit = [&](std::size_t index) { return line[index] >= '0' && line[index] <= '9'; };
@@ -48,7 +36,9 @@ std::string WithoutLineEnd(std::string line) {
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
+#ifndef _WIN32
 std::string ErrorText(int error) { return std::strerror(error); }
+#endif
 
 }  // namespace
 
@@ -60,7 +50,7 @@ void SpeechDispatcherClient::EnsureLinux() {
 #ifndef __linux__
     throw PlatformNotSupportedException(
         "Speech dispatcher is linux only, therefore it is not supported on your current operating system (" +
-        OperatingSystemDescription() + ")");
+        platform::OperatingSystemDescription() + ")");
 #endif
 }
 
