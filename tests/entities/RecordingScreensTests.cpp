@@ -189,6 +189,20 @@ TEST_F(RecordingScreensTest, TheListFollowsTheFolderEvery250MillisecondsOfFrameT
     EXPECT_EQ(Menu->FileCount, 0);
 }
 
+// Recordings are listed by name, capital and small letters alike; the game's own names carry the
+// date and time, so they come oldest first.
+TEST_F(RecordingScreensTest, RecordingsAreListedInNameOrderWhateverTheCase) {
+    const std::vector<std::string> sorted{"Best run", "best run", "recording 2024_01_02 10-00-00",
+                                          "recording 2024_01_02 9-59-59", "Recording 2024_03_01 08-00-00",
+                                          "training"};
+    // Made in name order: folders that list newest first, or by hash, do not give it back.
+    for (const auto& name : sorted) Touch(name + ".wrc");
+    OpenMenu();
+    auto expected = sorted;
+    expected.push_back("Go back");
+    EXPECT_EQ(ItemTexts(), expected);
+}
+
 TEST_F(RecordingScreensTest, AFolderThatComesBackIsListedWhateverItsCount) {
     Touch("old.wrc");
     OpenMenu();
