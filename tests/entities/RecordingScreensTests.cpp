@@ -258,7 +258,9 @@ TEST_F(RecordingScreensTest, EveryCultureHasTheTenTextsAndOthersFallBackToEnglis
             }
         }
     }
-    EXPECT_EQ(texts.Find("Loading", "de"), "Загрузка...");
+    EXPECT_EQ(texts.Find("Loading", "de"), "Loading...");
+    EXPECT_EQ(texts.Find("Loading", "en"), "Loading...");
+    EXPECT_EQ(texts.Find("Loading", "ru"), "Загрузка...");
     EXPECT_EQ(texts.Find("Loaded", "de"), "Ready.");
     Culture::SetCurrentUICulture("tr");
     EXPECT_EQ(RecordingPlayerScreenInterface::Format("Volume", {"105"}), "Ses düzeyi %105");
@@ -281,7 +283,7 @@ TEST_F(RecordingScreensTest, ARecordingMadeByTheRecorderOpensAndSaysItIsReady) {
         EXPECT_TRUE(screen->Player->IsLoaded());
         EXPECT_EQ(screen->TotalTimeText, "00:00:12.000");
         EXPECT_EQ(TakeSpoken(),
-                  (std::vector<SpokenText>{{"Загрузка...", true}, {hints ? Hint : std::string("Ready."), true}}));
+                  (std::vector<SpokenText>{{"Loading...", true}, {hints ? Hint : std::string("Ready."), true}}));
         Frames(3);
         EXPECT_TRUE(TakeTexts().empty()) << "volume 1.0 is not announced";
         Tap(WbKeys::ESCAPE);
@@ -402,7 +404,7 @@ TEST_F(RecordingScreensTest, ARecordingThatCannotBeReadIsReportedAndLogged) {
         Tap(WbKeys::RETURN);
         ++opened;
         ASSERT_NE(std::dynamic_pointer_cast<PopupDialog>(TheGame->Screens.Top()), nullptr);
-        EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Загрузка...", LoadingError}));
+        EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Loading...", LoadingError}));
         ASSERT_EQ(Errors.size(), static_cast<std::size_t>(opened));
         EXPECT_THROW(std::rethrow_exception(Errors.back()), RecordingFormatException);
         Tap(closing);
@@ -430,7 +432,7 @@ TEST_F(RecordingScreensTest, ARejectedOrVanishedRecordingIsReportedWithoutALog) 
         TakeTexts();
         Tap(WbKeys::RETURN);
         ASSERT_NE(std::dynamic_pointer_cast<PopupDialog>(TheGame->Screens.Top()), nullptr);
-        EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Загрузка...", LoadingError}));
+        EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Loading...", LoadingError}));
         Tap(WbKeys::ESCAPE);
         EXPECT_EQ(TheGame->Screens.Top(), Menu);
         Tap(WbKeys::ESCAPE);
