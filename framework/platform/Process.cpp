@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace wembric::platform {
 
 namespace {
 std::mutex exitLock;
 ExitFunction exitFunction;
+std::vector<std::function<void()>> exitHooks;
 }  // namespace
 
 std::filesystem::path ProgramFolder() {
@@ -30,9 +32,17 @@ void SetEnvironmentVariable(const std::string& name, const std::string& value) {
 
 void ExitProcess(int code) {
     ExitFunction exit;
+    std::vector<std::function<void()>> hooks;
     {
         std::lock_guard lock(exitLock);
         exit = exitFunction;
+        hooks = exitHooks;
+    }
+    for (const auto& hook : hooks) {
+        try {
+            hook();
+        } catch (...) {
+        }
     }
     if (exit) exit(code);
     std::exit(code);
@@ -42,5 +52,12 @@ void SetExitFunction(ExitFunction exit) {
     std::lock_guard lock(exitLock);
     exitFunction = std::move(exit);
 }
+
+void BeforeExitProcess(std::function<void()> hook) {
+    std::lock_guard lock(exitLock);
+    exitHooks.push_back(std::move(hook));
+}
+
+void ExitProcessNow(int code) { std::_Exit(code); }
 
 }  // namespace wembric::platform
