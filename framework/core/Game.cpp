@@ -67,6 +67,8 @@ void Game::AddNativeLibraryPath(const std::string& directory) {
     const std::string variable = "LD_LIBRARY_PATH";
     std::string folder = (platform::ProgramFolder() / directory).string();
     auto current = platform::GetEnvironmentVariable(variable);
+    // A restarted program inherits the folder from the run before: the path does not grow.
+    if (current && (":" + *current + ":").find(":" + folder + ":") != std::string::npos) return;
     // An empty element would mean the current folder, so none is added for an unset variable.
     std::string value = current && !current->empty() ? *current + ":" + folder : folder;
     platform::SetEnvironmentVariable(variable, value);
