@@ -1,6 +1,8 @@
 #include "shell/Game1.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "framework/input/GameWindow.h"
 #include "framework/keys/KeyMap.h"
 #include "framework/menus/MenuScreen.h"
+#include "framework/platform/AtomicFile.h"
 #include "framework/platform/Process.h"
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/Sound.h"
@@ -25,6 +28,7 @@
 #include "game/session/GameProcessClass.h"
 #include "game/session/SessionScreens.h"
 #include "game/storage/DataStorage.h"
+#include "shell/MainClass.h"
 #include "shell/forms/SkillLevelsSetForm.h"
 #include "shell/menus/LanguageSelectMenuClass.h"
 #include "shell/menus/MainMenuClass.h"
@@ -68,6 +72,10 @@ void Game1::Initialize() {
         wembric::GameWindow::ShowMessageBox("Error", "Another game instance is already running");
         wembric::platform::ExitProcess(0);
     }
+    // Holding the lock, no other run of the game can be writing these folders now.
+    for (const char* folder : {DataStorage::UserDataFolder, DataStorage::RecordingsFolder, MainClass::ErrorLogFolder}) {
+        wembric::platform::AtomicFile::RemoveLeftovers(folder);
+    }
     AutosaveTimer.Restart();
     wembric::NumberNotation::AddDefaultNotations();
     DataStorage::LoadKeyConfig();
@@ -92,16 +100,39 @@ void Game1::SetupThemes() {
 
 void Game1::ShowFirstScreen() {
     const std::string& name = DataStorage::Options->LanguagePackName;
-    if (name.empty()) {
+    if (name.empty() || !LoadChosenLanguage(name)) {
         wembric::platform::Sdl3().DelayNS(uint64_t{FirstLanguageMenuDelayMs} * 1'000'000);
         Screens.Push(std::make_shared<LanguageSelectMenuClass>(true));
         return;
     }
-    wembric::LanguagePack::LoadWithFallback(LanguageSelectMenuClass::PackPath(name));
     if (DataStorage::Options->FirstLaunch) {
         Screens.Push(std::make_shared<WelcomeMenu>());
     } else {
         Screens.Push(std::make_shared<LogoScreen>());
+    }
+}
+
+bool Game1::LoadChosenLanguage(const std::string& name) {
+    try {
+        try {
+            wembric::LanguagePack::LoadWithFallback(LanguageSelectMenuClass::PackPath(name));
+            return true;
+        } catch (const std::exception&) {
+            std::throw_with_nested(wembric::LanguagePackLoadException(
+                "The chosen language pack '" + name + "' could not be loaded; the language menu is shown instead"));
+        }
+    } catch (const std::exception&) {
+        LogFailure(std::current_exception());
+        return false;
+    }
+}
+
+void Game1::LogFailure(std::exception_ptr failure) {
+    std::fprintf(stderr, "%s\n", MainClass::FailureText(failure).c_str());
+    try {
+        MainClass::ExceptionIntoFile(failure);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "The error log could not be written: %s\n", error.what());
     }
 }
 

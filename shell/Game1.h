@@ -5,7 +5,9 @@
 // background every 5 minutes outside sessions and keeps the coins in range.
 #pragma once
 
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "framework/core/Game.h"
 #include "framework/core/GameInstance.h"
@@ -37,16 +39,19 @@ public:
     wembric::DateBasedTimer AutosaveTimer;
 
     // One-time set-up before the run loop. A second running instance ends the program with
-    // "Error" / "Another game instance is already running" and exit code 0.
+    // "Error" / "Another game instance is already running" and exit code 0. Once the lock is
+    // held, the temporary files of saves killed before their rename are removed from the folders
+    // the game writes.
     void Initialize() override;
     // The frame's work: modifier keys, the top screen, the sound-manager recorders, then the
     // per-frame work on the game data.
     void Update(float ms) override;
     // Loads the audio-form themes of "data/themes" (".wth" files under the theme password).
     void SetupThemes();
-    // The language menu while no language was chosen; otherwise loads the chosen language pack
-    // (with the English fallback for cultures other than "ru" and "en") and shows the welcome menu
-    // at the first launch, the logo after that.
+    // The language menu while no language was chosen, or when the chosen pack can no longer be
+    // loaded (the failure is logged; the stored choice stays until the player chooses); otherwise
+    // loads the chosen language pack (with the English fallback for cultures other than "ru" and
+    // "en") and shows the welcome menu at the first launch, the logo after that.
     void ShowFirstScreen();
     // Loads the game data, sets up the positional sounds, pushes the main menu and starts the menu
     // music; called when the logo screen closes.
@@ -61,6 +66,11 @@ public:
 private:
     // Steps 5 to 8 of the frame: total time, lock renewal, background save, coins.
     void UpdateGameData(float ms);
+    // Loads the chosen language pack with its fallback; false, with the failure logged, when it
+    // cannot be loaded.
+    static bool LoadChosenLanguage(const std::string& name);
+    // Writes a failure the game goes on after to standard error and to the error log.
+    static void LogFailure(std::exception_ptr failure);
 };
 
 }  // namespace vantorel

@@ -52,7 +52,6 @@ int MainClass::Main(int, char**) {
         tarnovia::Updater::DeleteTempDirectory();
         wembric::Sound::LoadOptions.BasePath = SoundsFolder;
         wembric::Sound::LoadOptions.Encrypted = true;
-        wembric::Sound::FmodSystem();
         RunGame();
     } catch (...) {
         wembric::Utils::RaiseUnhandled(std::current_exception());
@@ -64,6 +63,9 @@ void MainClass::RunGame() {
     // The game object lives until the process ends inside its run loop.
     static std::unique_ptr<Game1> game;
     game = std::make_unique<Game1>();
+    // The audio engine opens its device (and the device's thread) only now that the window layer's
+    // video and events are up: SDL's shared state is set up by then.
+    wembric::Sound::FmodSystem();
     if (!LoadState(*game)) {
         wembric::GameWindow::ShowMessageBox("Critical error",
                                             "Files of the game are corrupted! Please redownload the game.");
@@ -138,17 +140,26 @@ std::string MainClass::FailureText(std::exception_ptr failure) {
 std::string MainClass::OperatingSystemDescription() { return wembric::platform::OperatingSystemDescription(); }
 
 bool MainClass::StartProgram(const fs::path& program) {
-    fs::permissions(program, fs::perms::owner_all, fs::perm_options::replace);
+    fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
     std::string path = program.string();
     char* arguments[] = {path.data(), nullptr};
+    // Only standard input, output and error reach the new process: descriptors that libraries
+    // opened without close-on-exec stay with this one.
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return false;
+    bool started = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
     pid_t child = 0;
-    return ::posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments, environ) == 0;
+    started = started && ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    return started;
 }
 
 void MainClass::RestartGame() {
-    if (Game1::InstanceLock) Game1::InstanceLock->Dispose();
-    // A background save in flight finishes first: the new process reads what it wrote.
+    // The progress since the last save is written first (after a background save in flight), so
+    // that the new process reads it. The options are as the caller left them.
+    DataStorage::SaveGameData();
     DataStorage::WaitForPendingSaves();
+    if (Game1::InstanceLock) Game1::InstanceLock->Dispose();
     if (!StartProgram(fs::current_path() / "." / ProgramName)) {
         throw std::runtime_error("The program could not be started again");
     }

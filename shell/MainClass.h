@@ -24,8 +24,9 @@ public:
     // earlier update's "tmp" folder, sound files, then the game. The program takes no arguments.
     // Does not return: the run loop ends the process.
     [[noreturn]] static int Main(int argc, char** argv);
-    // Builds the game object, checks the install manifest, initialises the game and runs its loop.
-    // A missing or damaged manifest ends the program with "Critical error" and exit code 0.
+    // Builds the game object (which starts the window layer), then the audio engine, checks the
+    // install manifest, initialises the game and runs its loop. A missing or damaged manifest ends
+    // the program with "Critical error" and exit code 0.
     [[noreturn]] static void RunGame();
     // Reads "data/state.dat": its game version becomes the window title ("Vantorel v1.2.3") and
     // the version every save records. False when the file is missing or cannot be read.
@@ -34,8 +35,9 @@ public:
     static void ExceptionIntoFile(std::exception_ptr failure);
     // The same for a given local time (the file name carries it to the second).
     static void ExceptionIntoFile(std::exception_ptr failure, const std::tm& localTime);
-    // Releases the single-instance lock, starts the program's executable again from the program
-    // folder and ends this process at once (no exit handlers, no save).
+    // Saves the game data (once it is loaded) and waits for the write, releases the single-instance
+    // lock, starts the program's executable again from the program folder and ends this process at
+    // once (no exit handlers).
     [[noreturn]] static void RestartGame();
 
     // "error yyyy_MM_dd HH-mm-ss.log" for a local time.
@@ -46,8 +48,9 @@ public:
     static std::string FailureText(std::exception_ptr failure);
     // The operating system by name and version (for the error log).
     static std::string OperatingSystemDescription();
-    // Makes the program file owner-only (rwx------) and starts it with no arguments; false when it
-    // could not be started.
+    // Adds read, write and execute for the owner to the program file's mode (the group's and
+    // others' bits stay) and starts it with no arguments and no descriptors beyond standard input,
+    // output and error; false when it could not be started.
     static bool StartProgram(const std::filesystem::path& program);
 };
 

@@ -68,7 +68,11 @@ public:
         lastClockTicks_ = NowTicks();
         ApplyMark(Recording->Marks().front());
         IsPlaying = true;
-        Utils::StartThread([self] { self->EventPerformer(); }).detach();
+        // The process exit stops the playback first, like the player's Stop.
+        Utils::StartStoppableThread([self] { self->EventPerformer(); },
+                                    [weak = std::weak_ptr(self)] {
+                                        if (auto playback = weak.lock()) playback->StopRequested = true;
+                                    });
     }
 
     std::unique_ptr<RecordingFile> Recording;

@@ -14,7 +14,7 @@ ResourceSet MakeResources() {
            "Ready. To start playback, press Spacebar. Press spacebar to pause and unpause playback. To rewind "
            "by 5 seconds, use the left and right arrow keys. Rewind by 30 seconds using the arrow keys while "
            "holding down the ctrl key. To exit the player, press escape."},
-          {"Loading", "Загрузка..."},
+          {"Loading", "Loading..."},
           {"LoadingError", "An error occurred while loading the recording. This recording may be corrupted."},
           {"RecordingSelectionMenuBack", "Go back"},
           {"RecordingSelectionMenuNoRecordings", "No recordings."},

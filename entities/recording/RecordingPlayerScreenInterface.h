@@ -1,6 +1,6 @@
 // The built-in texts of the recordings menu and the recording player screen in English, Czech,
 // Indonesian, Russian, Serbian and Turkish, chosen by the current culture that the language pack
-// sets. The neutral "Loading" text is Russian, as the player has always said it.
+// sets; a culture without its own texts hears the English ones.
 #pragma once
 
 #include <initializer_list>

@@ -4,6 +4,7 @@
 
 #include "entities/recording/RecordingPlayerScreen.h"
 #include "entities/recording/RecordingPlayerScreenInterface.h"
+#include "framework/core/NameOrder.h"
 #include "framework/screens/ScreenStack.h"
 
 namespace wembric {
@@ -51,6 +52,7 @@ std::optional<std::vector<std::string>> RecordingSelectionMenu::ListRecordings()
         if (!file.ends_with(Extension) || !entry.is_regular_file(error)) continue;
         names.push_back(file.substr(0, file.size() - Extension.size()));
     }
+    SortByName(names);
     return names;
 }
 

@@ -62,7 +62,8 @@ public:
 
 private:
     void RefreshItems();
-    // The names (without folder and extension) of the recordings; none when the folder is missing.
+    // The names (without folder and extension) of the recordings in name order; none when the
+    // folder is missing.
     std::optional<std::vector<std::string>> ListRecordings() const;
     void PlayRecording(const std::string& name);
     void Close();

@@ -40,7 +40,8 @@ public:
     // End of frame: exit when requested, else the engine's update and the key roll-over.
     void EndFrame();
 
-    // Appends the program folder's sub-folder to the native-library search path.
+    // Appends the program folder's sub-folder to the native-library search path, unless the path
+    // holds it already.
     static void AddNativeLibraryPath(const std::string& directory);
 };
 

@@ -1,5 +1,9 @@
 #include "framework/core/GameInstance.h"
 
+#include <unistd.h>
+
+#include <string>
+
 #include "framework/core/Exceptions.h"
 #include "framework/platform/Process.h"
 
@@ -7,9 +11,9 @@ namespace wembric {
 
 std::filesystem::path GameInstance::LockPath(const std::string& name) {
     auto folder = platform::GetEnvironmentVariable("XDG_RUNTIME_DIR");
-    std::filesystem::path base = folder && !folder->empty() ? std::filesystem::path(*folder)
-                                                             : std::filesystem::temp_directory_path();
-    return base / (name + ".lock");
+    if (folder && !folder->empty()) return std::filesystem::path(*folder) / (name + ".lock");
+    // The temporary folder is shared by every user: each has a lock of their own there.
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getuid()) + ".lock");
 }
 
 GameInstance::GameInstance(const std::string& name) {

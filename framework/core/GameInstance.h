@@ -1,5 +1,6 @@
 // The single-instance lock. Where the system has no named mutex, a lock file held open in the
-// user's runtime folder (or the temporary folder) stands in for it.
+// user's runtime folder stands in for it; without one, a file in the temporary folder whose name
+// carries the user's id.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,8 @@ public:
     void Recheck();
     void Dispose();
 
-    // Where the lock of a name lives.
+    // Where the lock of a name lives: "<runtime folder>/<name>.lock", else
+    // "<temporary folder>/<name>-<user id>.lock".
     static std::filesystem::path LockPath(const std::string& name);
 
 private:

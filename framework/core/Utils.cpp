@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <typeinfo>
+#include <vector>
 
 #include <cxxabi.h>
 
@@ -21,6 +24,22 @@ namespace {
 std::mutex handlerLock;
 Utils::Handler installedHandler;
 std::atomic<bool> handling{false};
+std::atomic<std::thread::id> handlingThread;
+
+// The stoppable threads still running, by number, with the way to stop each.
+struct StoppableThreads {
+    std::mutex Lock;
+    std::condition_variable Ended;
+    std::map<uint64_t, std::function<void()>> Stops;
+    uint64_t Next = 0;
+};
+
+StoppableThreads& Stoppable() {
+    static StoppableThreads threads;
+    return threads;
+}
+
+thread_local bool inStoppableThread = false;
 
 void OnTerminate() {
     Utils::RaiseUnhandled(std::current_exception());
@@ -57,10 +76,13 @@ void Utils::RaiseUnhandled(std::exception_ptr failure) {
 }
 
 void Utils::UnhandledHandler(void*, std::exception_ptr failure) {
-    // A second failing thread waits here for the first one to end the process.
     if (handling.exchange(true)) {
+        // The thread that is handling a failure cannot wait for itself.
+        if (handlingThread.load() == std::this_thread::get_id()) platform::ExitProcessNow(1);
+        // A second failing thread waits here for the first one to end the process.
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
+    handlingThread = std::this_thread::get_id();
     try {
         AudioEngineLink::Release();
     } catch (...) {
@@ -93,6 +115,52 @@ std::thread Utils::StartThread(std::function<void()> body) {
     return std::thread([body = std::move(body)] { RunGuarded(body); });
 }
 
+void Utils::StartStoppableThread(std::function<void()> body, std::function<void()> stop) {
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { platform::BeforeExitProcess(&Utils::StopThreads); });
+    StoppableThreads& threads = Stoppable();
+    uint64_t number = 0;
+    {
+        std::lock_guard lock(threads.Lock);
+        number = threads.Next++;
+        threads.Stops.emplace(number, std::move(stop));
+    }
+    std::thread([&threads, number, body = std::move(body)]() mutable {
+        inStoppableThread = true;
+        {
+            // The body and what it holds go before the thread counts as ended.
+            std::function<void()> run;
+            run.swap(body);
+            RunGuarded(run);
+        }
+        std::function<void()> stop;
+        {
+            std::lock_guard lock(threads.Lock);
+            auto entry = threads.Stops.find(number);
+            stop = std::move(entry->second);
+            threads.Stops.erase(entry);
+        }
+        stop = nullptr;
+        threads.Ended.notify_all();
+    }).detach();
+}
+
+void Utils::StopThreads() {
+    StoppableThreads& threads = Stoppable();
+    std::vector<std::function<void()>> stops;
+    {
+        std::lock_guard lock(threads.Lock);
+        for (const auto& [number, stop] : threads.Stops) stops.push_back(stop);
+    }
+    for (const auto& stop : stops) {
+        if (stop) stop();
+    }
+    stops.clear();
+    std::unique_lock lock(threads.Lock);
+    std::size_t own = inStoppableThread ? 1 : 0;
+    threads.Ended.wait_for(lock, std::chrono::milliseconds(StopWaitMs), [&] { return threads.Stops.size() <= own; });
+}
+
 std::string Utils::Describe(std::exception_ptr failure) {
     if (!failure) return "unknown failure";
     try {
@@ -109,6 +177,7 @@ void Utils::ResetForTests() {
     installedHandler = nullptr;
     FatalErrorCallback = nullptr;
     handling = false;
+    handlingThread = std::thread::id();
 }
 
 }  // namespace wembric

@@ -2,6 +2,8 @@
 // anything that escapes; threads the program starts run their bodies through Utils::RunGuarded.
 // The handler runs once, however many threads fail together: it releases the audio engine, hands
 // the failure to the game's error-log writer, tells the player and ends the process with code 1.
+// Entered again on its own thread (a terminate inside it, or from a static destructor while the
+// process exits), it ends the process with code 1 at once.
 #pragma once
 
 #include <exception>
@@ -29,6 +31,14 @@ public:
     static void RunGuarded(const std::function<void()>& body);
     // A thread whose body runs guarded.
     static std::thread StartThread(std::function<void()> body);
+    // A detached thread whose body runs guarded and which the orderly process exit stops first:
+    // `stop` asks the body to return, and the exit waits (at most StopWaitMs) until it has, body
+    // and captures released, so that no such thread runs while statics are destroyed.
+    static void StartStoppableThread(std::function<void()> body, std::function<void()> stop);
+    // What the exit does: asks every stoppable thread to stop and waits for them; a stoppable
+    // thread that calls it does not wait for itself.
+    static void StopThreads();
+    static constexpr int StopWaitMs = 2000;
 
     // "Type: message" of a failure, for logs and standard error.
     static std::string Describe(std::exception_ptr failure);

@@ -28,6 +28,19 @@ void WriteAll(int descriptor, std::span<const uint8_t> bytes, const fs::path& pa
     }
 }
 
+bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Whether a file name is one this writer gives its temporary files: "." + the target's name + "."
+// + the six letters or digits mkostemp puts in place of "XXXXXX".
+bool IsTemporaryName(std::string_view name) {
+    constexpr std::size_t Suffix = 6;
+    if (name.size() < 3 + Suffix || name.front() != '.' || name[name.size() - Suffix - 1] != '.') return false;
+    for (char c : name.substr(name.size() - Suffix)) {
+        if (!IsLetterOrDigit(c)) return false;
+    }
+    return true;
+}
+
 // The rename itself reaches the disk only with its folder.
 void SyncFolder(const fs::path& folder) {
     int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -64,6 +77,17 @@ void AtomicFile::WriteAllBytes(const fs::path& path, std::span<const uint8_t> by
 
 void AtomicFile::WriteAllText(const fs::path& path, std::string_view text) {
     WriteAllBytes(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+void AtomicFile::RemoveLeftovers(const fs::path& folder) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return;
+    for (const auto& entry : entries) {
+        if (!IsTemporaryName(entry.path().filename().string())) continue;
+        if (!fs::is_regular_file(entry.symlink_status(error))) continue;
+        fs::remove(entry.path(), error);
+    }
 }
 
 }  // namespace wembric::platform

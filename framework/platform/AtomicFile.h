@@ -18,6 +18,11 @@ public:
     static void WriteAllBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
     // The text's bytes as they are (UTF-8, no byte-order mark).
     static void WriteAllText(const std::filesystem::path& path, std::string_view text);
+
+    // Removes the temporary files that writes killed before their rename left in the folder (the
+    // regular files named ".<name>.XXXXXX", six letters or digits); nothing else is touched, and a
+    // missing folder is no error. Only for folders no write of this program is running in.
+    static void RemoveLeftovers(const std::filesystem::path& folder);
 };
 
 }  // namespace wembric::platform

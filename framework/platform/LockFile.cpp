@@ -26,7 +26,8 @@ LockFile& LockFile::operator=(LockFile&& other) noexcept {
 
 LockResult LockFile::Acquire(const std::filesystem::path& path) {
     Release();
-    int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link in place of the file is not followed: in a shared folder it could name anyone's file.
+    int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) return LockResult::Failed;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;

@@ -17,7 +17,7 @@ public:
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
-    // Opens (creating it when needed) and locks the file without waiting.
+    // Opens (creating it when needed, never through a link) and locks the file without waiting.
     LockResult Acquire(const std::filesystem::path& path);
     // True while the file at the path is the very file this object holds locked.
     bool StillHeld() const;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -17,6 +18,7 @@ namespace {
 
 std::mutex exitLock;
 ExitFunction exitFunction;
+std::vector<std::function<void()>> exitHooks;
 
 // A path from UTF-8 text, and back: on Windows the narrow forms of std::filesystem::path are not
 // UTF-8, so they would garble a folder name that is not ASCII.
@@ -122,6 +124,9 @@ void AddProgramLibraryFolder(const std::string& directory) {
 #endif
     std::string folder = PathToUtf8(ProgramFolder() / PathFromUtf8(directory));
     auto current = GetEnvironmentVariable(variable);
+    // A restarted program inherits the folder from the run before: the path does not grow.
+    if (current && (separator + *current + separator).find(separator + folder + separator) != std::string::npos)
+        return;
     // An empty element would mean the current folder, so none is added for an unset variable.
     std::string value = current && !current->empty() ? *current + separator + folder : folder;
     SetEnvironmentVariable(variable, value);
@@ -129,9 +134,17 @@ void AddProgramLibraryFolder(const std::string& directory) {
 
 void ExitProcess(int code) {
     ExitFunction exit;
+    std::vector<std::function<void()>> hooks;
     {
         std::lock_guard lock(exitLock);
         exit = exitFunction;
+        hooks = exitHooks;
+    }
+    for (const auto& hook : hooks) {
+        try {
+            hook();
+        } catch (...) {
+        }
     }
     if (exit) exit(code);
     std::exit(code);
@@ -141,5 +154,12 @@ void SetExitFunction(ExitFunction exit) {
     std::lock_guard lock(exitLock);
     exitFunction = std::move(exit);
 }
+
+void BeforeExitProcess(std::function<void()> hook) {
+    std::lock_guard lock(exitLock);
+    exitHooks.push_back(std::move(hook));
+}
+
+void ExitProcessNow(int code) { std::_Exit(code); }
 
 }  // namespace wembric::platform

@@ -17,13 +17,20 @@ void SetEnvironmentVariable(const std::string& name, const std::string& value);
 
 // Appends the program folder's sub-folder to the native-library search path of this process and
 // of the processes it starts: "path" joined by ";" on Windows, "LD_LIBRARY_PATH" joined by ":"
-// elsewhere. An unset or empty variable gets the folder alone.
+// elsewhere. An unset or empty variable gets the folder alone; a path that already holds the
+// folder (inherited from the run before a restart) stays as it is.
 void AddProgramLibraryFolder(const std::string& directory);
 
-// Ends the process through the orderly exit (exit handlers run). Tests replace the exit with one
-// that throws, so that end-of-frame paths can be checked without losing the test process.
+// Ends the process through the orderly exit (exit handlers run), after the hooks registered with
+// BeforeExitProcess. Tests replace the exit with one that throws, so that end-of-frame paths can be
+// checked without losing the test process.
 [[noreturn]] void ExitProcess(int code);
 using ExitFunction = std::function<void(int)>;
 void SetExitFunction(ExitFunction exit);
+// Adds a hook that ExitProcess runs, in the order added, before anything of the exit itself (exit
+// handlers, destruction of statics). A hook that throws is passed over.
+void BeforeExitProcess(std::function<void()> hook);
+// Ends the process at once with the code: no hooks, no exit handlers, no destruction of statics.
+[[noreturn]] void ExitProcessNow(int code);
 
 }  // namespace wembric::platform

@@ -17,6 +17,10 @@ namespace {
 class Sdl2WindowSystem final : public WindowSystem {
 public:
     bool Init() override {
+        // The window's surface is filled once and never drawn again. Made through a renderer, it
+        // would make SDL destroy the window and create another one (with 3D support) when it is
+        // first filled: the window made at the start must be the one the game keeps.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         startCounter_ = SDL_GetPerformanceCounter();
         bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         frequency_ = SDL_GetPerformanceFrequency();

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "framework/core/Culture.h"
+#include "framework/core/NameOrder.h"
 #include "framework/json/Json.h"
 #include "framework/text/CharacterNames.h"
 
@@ -184,6 +185,7 @@ std::vector<std::string> LanguagePack::GetPackNames(const std::string& folder) {
         std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && name.ends_with(Extension)) names.push_back(name.substr(0, name.size() - Extension.size()));
     }
+    SortByName(names);
     return names;
 }
 

@@ -51,8 +51,8 @@ public:
         return GetString(key, std::vector<std::string>{std::string(arguments)...});
     }
 
-    // Names without extension of the "*.lng" files directly in a folder, in the order the file
-    // system lists them; a missing folder throws std::filesystem::filesystem_error.
+    // Names without extension of the "*.lng" files directly in a folder, in name order (capital and
+    // small letters alike, see NameOrder.h); a missing folder throws std::filesystem::filesystem_error.
     static std::vector<std::string> GetPackNames(const std::string& folder);
 
     // Tests: no current and no fallback pack.

@@ -12,6 +12,7 @@
 #include "entities/recording/RecordingPlayer.h"
 #include "entities/recording/SoundManagerRecorder.h"
 #include "framework/core/Timers.h"
+#include "framework/platform/Process.h"
 #include "framework/sound/SoundManagerSlot.h"
 
 namespace wembric::testing {
@@ -111,6 +112,27 @@ bool HasSlots(const SoundManager& manager) {
 }
 
 // [SECTION] Replay
+
+// The process ends only after every playback thread has stopped, so that none runs while statics
+// are destroyed. The player here is never dropped and its recording never ends on its own.
+RecordingPlayer* PlayerAtExit = nullptr;
+
+struct PlaybackCheckAtExit {
+    ~PlaybackCheckAtExit() { std::_Exit(PlayerAtExit && PlayerAtExit->IsPlaying() ? 3 : 0); }
+};
+
+TEST_F(RecordingPlayerTest, TheProcessExitStopsEveryPlaybackFirst) {
+    EXPECT_EXIT(
+        {
+            platform::SetExitFunction(nullptr);
+            StartWith(Recording({"0:10|c:0|d:1|e:0|f", "0:600000|A"}));
+            PlayerAtExit = Player.release();
+            static PlaybackCheckAtExit check;
+            platform::ExitProcess(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 
 TEST_F(RecordingPlayerTest, ReplaysWhatTheRecorderHeardOnItsOwnManagers) {
     auto a = std::make_shared<SoundManager>(10, Sound::PanMode::Normal);

@@ -189,6 +189,20 @@ TEST_F(RecordingScreensTest, TheListFollowsTheFolderEvery250MillisecondsOfFrameT
     EXPECT_EQ(Menu->FileCount, 0);
 }
 
+// Recordings are listed by name, capital and small letters alike; the game's own names carry the
+// date and time, so they come oldest first.
+TEST_F(RecordingScreensTest, RecordingsAreListedInNameOrderWhateverTheCase) {
+    const std::vector<std::string> sorted{"Best run", "best run", "recording 2024_01_02 10-00-00",
+                                          "recording 2024_01_02 9-59-59", "Recording 2024_03_01 08-00-00",
+                                          "training"};
+    // Made in name order: folders that list newest first, or by hash, do not give it back.
+    for (const auto& name : sorted) Touch(name + ".wrc");
+    OpenMenu();
+    auto expected = sorted;
+    expected.push_back("Go back");
+    EXPECT_EQ(ItemTexts(), expected);
+}
+
 TEST_F(RecordingScreensTest, AFolderThatComesBackIsListedWhateverItsCount) {
     Touch("old.wrc");
     OpenMenu();
@@ -244,7 +258,9 @@ TEST_F(RecordingScreensTest, EveryCultureHasTheTenTextsAndOthersFallBackToEnglis
             }
         }
     }
-    EXPECT_EQ(texts.Find("Loading", "de"), "Загрузка...");
+    EXPECT_EQ(texts.Find("Loading", "de"), "Loading...");
+    EXPECT_EQ(texts.Find("Loading", "en"), "Loading...");
+    EXPECT_EQ(texts.Find("Loading", "ru"), "Загрузка...");
     EXPECT_EQ(texts.Find("Loaded", "de"), "Ready.");
     Culture::SetCurrentUICulture("tr");
     EXPECT_EQ(RecordingPlayerScreenInterface::Format("Volume", {"105"}), "Ses düzeyi %105");
@@ -267,7 +283,7 @@ TEST_F(RecordingScreensTest, ARecordingMadeByTheRecorderOpensAndSaysItIsReady) {
         EXPECT_TRUE(screen->Player->IsLoaded());
         EXPECT_EQ(screen->TotalTimeText, "00:00:12.000");
         EXPECT_EQ(TakeSpoken(),
-                  (std::vector<SpokenText>{{"Загрузка...", true}, {hints ? Hint : std::string("Ready."), true}}));
+                  (std::vector<SpokenText>{{"Loading...", true}, {hints ? Hint : std::string("Ready."), true}}));
         Frames(3);
         EXPECT_TRUE(TakeTexts().empty()) << "volume 1.0 is not announced";
         Tap(WbKeys::ESCAPE);
@@ -388,7 +404,7 @@ TEST_F(RecordingScreensTest, ARecordingThatCannotBeReadIsReportedAndLogged) {
         Tap(WbKeys::RETURN);
         ++opened;
         ASSERT_NE(std::dynamic_pointer_cast<PopupDialog>(TheGame->Screens.Top()), nullptr);
-        EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Загрузка...", LoadingError}));
+        EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Loading...", LoadingError}));
         ASSERT_EQ(Errors.size(), static_cast<std::size_t>(opened));
         EXPECT_THROW(std::rethrow_exception(Errors.back()), RecordingFormatException);
         Tap(closing);
@@ -416,7 +432,7 @@ TEST_F(RecordingScreensTest, ARejectedOrVanishedRecordingIsReportedWithoutALog) 
         TakeTexts();
         Tap(WbKeys::RETURN);
         ASSERT_NE(std::dynamic_pointer_cast<PopupDialog>(TheGame->Screens.Top()), nullptr);
-        EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Загрузка...", LoadingError}));
+        EXPECT_EQ(TakeTexts(), (std::vector<std::string>{"Loading...", LoadingError}));
         Tap(WbKeys::ESCAPE);
         EXPECT_EQ(TheGame->Screens.Top(), Menu);
         Tap(WbKeys::ESCAPE);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -33,6 +38,10 @@ using wembric::WbKeys;
 
 class Game1Test : public ShellTest {
 protected:
+    static std::string ReadFileBytes(const fs::path& path) {
+        std::ifstream stream(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
     // Stores the options with a chosen language and the first launch over, as an earlier run
     // would have; the logo comes first then, without the update check.
     void StoreLanguage(const std::string& name) {
@@ -132,6 +141,119 @@ TEST_F(Game1Test, LaterStartsLoadTheChosenPackWithTheEnglishFallbackOnlyWhenNeed
         EXPECT_EQ(EnglishFallbackLoaded(), fallback);
         StopGame();
     }
+}
+
+// A stored language whose pack can no longer be loaded does not end every later start: the failure
+// is logged and the start goes on as the first one does, with the language menu. The stored choice
+// changes only when the player chooses.
+TEST_F(Game1Test, AStoredLanguageThatNoLongerLoadsShowsTheLanguageMenuAgain) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"deleted", ""},
+        {"damaged", R"({"Culture":"en","OptionsScreenCloseButton":)"},
+        {"not UTF-8", "{\"Culture\":\"en\",\"OptionsScreenCloseButton\":\"\xff\xfe\"}"},
+        {"bad culture", R"({"Culture":"not a culture!"})"},
+        {"not strings", R"({"Culture":"en","OptionsScreenCloseButton":["Close"]})"},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all("userData/errorLogs");
+        StoreLanguage(name);
+        if (!content.empty()) WriteLanguage(name, content);
+        std::string stored = ReadFileBytes(DataStorage::OptionsPath);
+        Windows->Calls.clear();
+        TakeTexts();
+        ASSERT_NO_THROW(StartGame());
+        auto menu = LanguageMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->FirstRun);
+        EXPECT_TRUE(Delayed(800'000'000));
+        auto texts = TakeTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0], "Select language.");
+        EXPECT_EQ(DataStorage::Options->LanguagePackName, name);
+        EXPECT_EQ(ReadFileBytes(DataStorage::OptionsPath), stored) << "the options were written";
+        std::vector<fs::path> logs;
+        if (fs::exists("userData/errorLogs")) {
+            for (const auto& entry : fs::directory_iterator("userData/errorLogs")) logs.push_back(entry.path());
+        }
+        ASSERT_EQ(logs.size(), 1u) << "the failure is logged";
+        EXPECT_NE(ReadFileBytes(logs[0]).find(name), std::string::npos);
+        StopGame();
+        fs::remove(Folder / "data/languages" / (name + ".lng"));
+    }
+
+    // Choosing a language stores the new choice and goes on with the start.
+    StoreLanguage("deleted");
+    StartGame();
+    auto menu = LanguageMenu();
+    ASSERT_NE(menu, nullptr);
+    std::string first = menu->Items[0]->Text;
+    Tap(WbKeys::RETURN);
+    EXPECT_NE(std::dynamic_pointer_cast<LogoScreen>(TheGame->Screens.Top()), nullptr);
+    StopGame();
+    DataStorage::LoadOptions();
+    EXPECT_EQ(DataStorage::Options->LanguagePackName, first);
+}
+
+// Saves the game data (with other coins) while files may grow to `bytes` only.
+void SaveWithFileSizeLimit(rlim_t bytes) {
+    rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    DataStorage::GameData->Coins = 9;
+    DataStorage::SaveGameData();
+}
+
+// A save killed between the write of its hidden temporary file and the rename leaves that file
+// behind; the next start removes such leftovers of the game's own writer in the folders the game
+// writes, and nothing else. Here the kernel kills the save: the file size limit is reached in the
+// middle of the write.
+TEST_F(Game1Test, AStartRemovesWhatSavesKilledBeforeTheirRenameLeftBehind) {
+    StoreLanguage("english");
+    DataStorage::GameData = std::make_unique<GameDataStorage>();
+    DataStorage::GameData->Coins = 5;
+    DataStorage::SaveGameData();
+    std::string saved = ReadFileBytes(DataStorage::GameDataPath);
+    EXPECT_EXIT(SaveWithFileSizeLimit(64), ::testing::KilledBySignal(SIGXFSZ), "");
+    DataStorage::ResetForTests();
+    std::vector<fs::path> killed;
+    for (const auto& entry : fs::directory_iterator("userData")) {
+        if (entry.path().filename().string().starts_with(".save.dat.")) killed.push_back(entry.path());
+    }
+    ASSERT_EQ(killed.size(), 1u) << "the killed save left its temporary file";
+    EXPECT_EQ(fs::file_size(killed[0]), 64u);
+    EXPECT_EQ(ReadFileBytes(DataStorage::GameDataPath), saved);
+
+    fs::create_directories("userData/recordings");
+    fs::create_directories("userData/errorLogs");
+    const std::vector<fs::path> leftovers{"userData/.settings.dat.a1B2c3", "userData/recordings/.recording 1.wrc.Zz09Aa",
+                                          "userData/errorLogs/.error 2024_01_01 10-00-00.log.QWERTY"};
+    const std::vector<fs::path> kept{"userData/.hidden",
+                                     "userData/.notes.txt.bak",
+                                     "userData/.save.dat.ABC-12",
+                                     "userData/.save.dat.ABCDEFG",
+                                     "userData/..ABCDEF",
+                                     "userData/save.dat.ABCDEF",
+                                     "userData/recordings/.recording 1.wrc.Zz09A",
+                                     "data/.state.dat.ABCDEF",
+                                     ".Vantorel.ABCDEF",
+                                     "userData/recordings/inner/.recording 2.wrc.ABCDEF"};
+    for (const auto& path : leftovers) std::ofstream(path) << "partial";
+    for (const auto& path : kept) {
+        fs::create_directories(path.parent_path().empty() ? "." : path.parent_path());
+        std::ofstream(path) << "kept";
+    }
+    fs::create_directories("userData/.folder.ABCDEF");
+    std::ofstream("outside") << "kept";
+    fs::create_symlink(fs::absolute("outside"), "userData/.link.ABCDEF");
+
+    StartGame();
+    EXPECT_FALSE(fs::exists(killed[0]));
+    for (const auto& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
+    for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::is_directory("userData/.folder.ABCDEF"));
+    EXPECT_TRUE(fs::is_symlink("userData/.link.ABCDEF"));
+    EXPECT_EQ(ReadFileBytes("outside"), "kept");
+    EXPECT_EQ(ReadFileBytes(DataStorage::GameDataPath), saved);
 }
 
 TEST_F(Game1Test, ASecondInstanceIsToldAndEndsWithCodeZero) {

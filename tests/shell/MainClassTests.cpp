@@ -1,6 +1,7 @@
 #include "shell/MainClass.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -10,6 +11,9 @@
 #include <thread>
 
 #include "ShellTestSupport.h"
+#include "framework/core/AudioEngineLink.h"
+#include "framework/platform/WindowSystem.h"
+#include "framework/sound/Sound.h"
 #include "game/storage/DataStorage.h"
 #include "shared/manifest/StateWriter.h"
 #include "shell/Game1.h"
@@ -109,25 +113,87 @@ TEST_F(MainClassTest, TheManifestGivesTheTitleAndTheVersionOfEverySave) {
     }
 }
 
-// The restart, in a child process: the program file is made owner-only and started again from the
-// program folder, and the process ends at once with code 0.
-TEST_F(MainClassTest, RestartStartsTheProgramAgainAndEndsThisProcess) {
-    fs::path program = Folder / "Vantorel";
-    std::ofstream(program) << "#!/bin/sh\ntouch \"" << (Folder / "restarted").string() << "\"\n";
-    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
-                    fs::perm_options::replace);
-    EXPECT_EXIT(
-        {
-            fs::current_path(Folder);
-            Game1::InstanceLock = std::make_unique<wembric::GameInstance>("VantorelRestartTest");
-            MainClass::RestartGame();
-        },
-        ::testing::ExitedWithCode(0), "");
-    for (int i = 0; i < 200 && !fs::exists(Folder / "restarted"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// The window layer (video and events) starts before the audio engine opens its device: the device's
+// thread would otherwise run inside the window layer's shared state while it is being set up. The
+// whole start-up runs in a child process, on a window layer that notes whether the engine was up
+// when it was initialised and ends the child at its first message box or event poll: with no
+// install manifest in the test program's folder, that is the "Critical error" box.
+class StartOrderWindows : public wembric::testing::FakeWindowSystem {
+public:
+    bool Init() override {
+        engineAtInit_ = wembric::AudioEngineLink::Exists();
+        return FakeWindowSystem::Init();
     }
-    EXPECT_TRUE(fs::exists(Folder / "restarted"));
-    EXPECT_EQ(fs::status(program).permissions() & fs::perms::all, fs::perms::owner_all);
+    void ShowSimpleMessageBox(const char*, const char*) override { End(); }
+    bool PollEvent(wembric::platform::WindowEvent&) override { End(); }
+
+private:
+    // 0: the window layer first, then the engine; 4: the engine was up before; 5: never started.
+    [[noreturn]] void End() const {
+        if (engineAtInit_) std::_Exit(4);
+        std::_Exit(wembric::AudioEngineLink::Exists() ? 0 : 5);
+    }
+    bool engineAtInit_ = false;
+};
+
+void StartOnStartOrderWindows() {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    wembric::Sound::ResetForTests();
+    wembric::platform::SetWindowSystem(std::make_shared<StartOrderWindows>());
+    char name[] = "Vantorel";
+    char* arguments[] = {name, nullptr};
+    MainClass::Main(1, arguments);
+}
+
+TEST_F(MainClassTest, TheWindowLayerStartsBeforeTheAudioEngineOpensItsDevice) {
+    EXPECT_EXIT(StartOnStartOrderWindows(), ::testing::ExitedWithCode(0), "");
+}
+
+// The restart, in a child process: the program file gets read, write and execute for its owner
+// added to what it had, and is started again from the program folder; the process ends at once
+// with code 0. The new process inherits no descriptor beyond standard input, output and error, not
+// even one a library left open without close-on-exec.
+TEST_F(MainClassTest, RestartStartsTheProgramAgainAndEndsThisProcess) {
+    struct Case {
+        fs::perms Before;
+        fs::perms After;
+    };
+    const Case cases[] = {
+        {fs::perms(0640), fs::perms(0740)},
+        {fs::perms(0755), fs::perms(0755)},
+        {fs::perms(0600), fs::perms(0700)},
+        {fs::perms(0505), fs::perms(0705)},
+    };
+    fs::path program = Folder / "Vantorel";
+    fs::path descriptors = Folder / "descriptors";
+    fs::path marker = Folder / "restarted";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(static_cast<int>(test.Before));
+        fs::remove(marker);
+        fs::remove(descriptors);
+        fs::remove(program);
+        // Every descriptor open at the start is listed, but for the script, which the shell keeps
+        // open, and the listing's own, gone once the list is made.
+        std::ofstream(program) << "#!/bin/sh\nset -- /proc/$$/fd/*\nfor fd do\n  [ -L \"$fd\" ] || continue\n"
+                               << "  [ \"$(readlink \"$fd\")\" = \"$(readlink -f \"$0\")\" ] || echo \"${fd##*/}\" >>\""
+                               << descriptors.string() << "\"\ndone\ntouch \"" << marker.string() << "\"\n";
+        fs::permissions(program, test.Before, fs::perm_options::replace);
+        EXPECT_EXIT(
+            {
+                fs::current_path(Folder);
+                // A descriptor left open as some libraries leave theirs.
+                if (::open("/dev/null", O_RDONLY) < 0) std::_Exit(3);
+                Game1::InstanceLock = std::make_unique<wembric::GameInstance>("VantorelRestartTest");
+                MainClass::RestartGame();
+            },
+            ::testing::ExitedWithCode(0), "");
+        for (int i = 0; i < 200 && !fs::exists(marker); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(fs::exists(marker));
+        EXPECT_EQ(ReadText(descriptors), "0\n1\n2\n");
+        EXPECT_EQ(fs::status(program).permissions() & fs::perms::all, test.After);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "framework/speech/Speech.h"
 #include "framework/text/LanguagePack.h"
 #include "game/common/Globals.h"
+#include "game/stats/StatItemRules.h"
 #include "game/storage/DataStorage.h"
 #include "shell/forms/OptionsForm.h"
 #include "shell/menus/BallLoopSelectionMenu.h"
@@ -453,6 +454,34 @@ TEST_F(OptionsFormTest, TheOptionsResetDeletesTheOptionsAndRestarts) {
     EXPECT_EXIT(Tap(WbKeys::RETURN), ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(fs::exists(DataStorage::OptionsPath));
     EXPECT_TRUE(Restarted());
+}
+
+// What the player did since the game data was last written (a reward claimed, play time) is
+// saved before the restart, and the new process reads it.
+TEST_F(OptionsFormTest, TheOptionsResetKeepsTheProgressMadeSinceTheLastSave) {
+    WriteRestartMarkerProgram();
+    WriteSound("Menu/StatReward.ogg");
+    StartWith();
+    DataStorage::LoadGameData();
+    GameDataStorage& data = *DataStorage::GameData;
+    data.Stats.BallCeilHits.Value = 5;
+    data.Stats.TotalTime.Value = 1000;
+    DataStorage::SaveGameData();
+    ASSERT_TRUE(StatItemRules::ClaimReward(data.Stats.BallCeilHits));
+    data.Stats.TotalTime.Value = 61000;
+    Open();
+    Reach(Form->ResetOptions);
+    Tap(WbKeys::RETURN);
+    Tap(WbKeys::TAB);
+    EXPECT_EXIT(Tap(WbKeys::RETURN), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(Restarted());
+
+    DataStorage::GameData.reset();
+    DataStorage::LoadGameData();
+    EXPECT_EQ(DataStorage::GameData->Stats.BallCeilHits.RewardLevel, 1);
+    EXPECT_EQ(DataStorage::GameData->AchievementPoints, 1);
+    EXPECT_GE(DataStorage::GameData->Stats.TotalTime.Value, 61000) << "frames since the claim add to it";
+    EXPECT_FALSE(fs::exists(DataStorage::OptionsPath)) << "the options are not written back";
 }
 
 TEST_F(OptionsFormTest, TheKeyResetWritesTheDefaultKeysAtOnce) {

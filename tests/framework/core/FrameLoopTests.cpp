@@ -188,6 +188,20 @@ TEST(NativeLibraryPath, AppendsTheProgramFolderSubfolder) {
     Game::AddNativeLibraryPath("lib/");
     EXPECT_EQ(platform::GetEnvironmentVariable("LD_LIBRARY_PATH"), "/opt/x:" + lib);
 
+    // A restarted program inherits the folder already: the path does not grow by one per start.
+    for (const char* inherited : {"", "/opt/x:", "/opt/x:/opt/y:"}) {
+        platform::SetEnvironmentVariable("LD_LIBRARY_PATH", inherited + lib);
+        Game::AddNativeLibraryPath("lib/");
+        Game::AddNativeLibraryPath("lib/");
+        EXPECT_EQ(platform::GetEnvironmentVariable("LD_LIBRARY_PATH"), inherited + lib);
+    }
+    platform::SetEnvironmentVariable("LD_LIBRARY_PATH", lib + ":/opt/x");
+    Game::AddNativeLibraryPath("lib/");
+    EXPECT_EQ(platform::GetEnvironmentVariable("LD_LIBRARY_PATH"), lib + ":/opt/x") << "already anywhere in the path";
+    platform::SetEnvironmentVariable("LD_LIBRARY_PATH", lib + "x");
+    Game::AddNativeLibraryPath("lib/");
+    EXPECT_EQ(platform::GetEnvironmentVariable("LD_LIBRARY_PATH"), lib + "x:" + lib) << "a longer name is another folder";
+
     if (saved) {
         platform::SetEnvironmentVariable("LD_LIBRARY_PATH", *saved);
     } else {

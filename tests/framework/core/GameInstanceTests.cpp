@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "framework/core/Exceptions.h"
@@ -113,6 +114,49 @@ TEST_F(SingleInstance, RecheckFailsWhenAnotherProcessTookTheReplacedFile) {
 TEST_F(SingleInstance, NameThatIsNotAPlainFileNameCannotBeLocked) {
     EXPECT_THROW(GameInstance("../escape"), CouldNotAcquireInstanceMutexException);
     EXPECT_THROW(GameInstance(""), CouldNotAcquireInstanceMutexException);
+}
+
+// Without a runtime folder the lock lives in the shared temporary folder: its name is the user's
+// own, and a link planted under that name is not followed.
+class SingleInstanceWithoutRuntimeFolder : public SingleInstance {
+protected:
+    void SetUp() override {
+        SingleInstance::SetUp();
+        ::unsetenv("XDG_RUNTIME_DIR");
+        savedTemp_ = platform::GetEnvironmentVariable("TMPDIR");
+        platform::SetEnvironmentVariable("TMPDIR", folder_.string());
+    }
+    void TearDown() override {
+        if (savedTemp_) {
+            platform::SetEnvironmentVariable("TMPDIR", *savedTemp_);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+        SingleInstance::TearDown();
+    }
+    std::optional<std::string> savedTemp_;
+};
+
+TEST_F(SingleInstanceWithoutRuntimeFolder, TheLockFileInTheTemporaryFolderCarriesTheUser) {
+    std::filesystem::path expected = folder_ / ("Vantorel-" + std::to_string(::getuid()) + ".lock");
+    EXPECT_EQ(GameInstance::LockPath("Vantorel"), expected);
+    GameInstance first("Vantorel");
+    EXPECT_TRUE(std::filesystem::is_regular_file(expected));
+    EXPECT_EQ(InChild([] { return TryLock("Vantorel"); }), 10);
+}
+
+TEST_F(SingleInstanceWithoutRuntimeFolder, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+    std::filesystem::path target = folder_ / "elsewhere";
+    std::filesystem::create_symlink(target, GameInstance::LockPath("Vantorel"));
+    EXPECT_THROW(GameInstance("Vantorel"), CouldNotAcquireInstanceMutexException);
+    EXPECT_FALSE(std::filesystem::exists(target)) << "the link's target was created";
+
+    std::ofstream(target) << "kept";
+    EXPECT_THROW(GameInstance("Vantorel"), CouldNotAcquireInstanceMutexException);
+    std::ifstream kept(target);
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "kept");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <stdexcept>
 
 #include "FakeWindowSystem.h"
 #include "framework/core/AudioEngineLink.h"
 #include "framework/core/Utils.h"
+#include "framework/platform/Process.h"
 
 namespace wembric::testing {
 namespace {
@@ -55,6 +59,41 @@ TEST_F(UnhandledFailure, GuardedThreadBodiesReachTheHandler) {
     thread.join();
     ASSERT_TRUE(seen);
     EXPECT_EQ(Utils::Describe(seen), "std::out_of_range: index");
+}
+
+// The handler entered again on the thread that is already handling a failure (a terminate raised
+// inside it, or by a static destructor while it exits) still ends the process with code 1 instead
+// of waiting for itself. The alarm bounds a handler that would wait for ever.
+struct TerminatesAtExit {
+    ~TerminatesAtExit() { std::terminate(); }
+};
+
+TEST_F(UnhandledFailure, ReenteredOnItsOwnThreadItStillEndsTheProcessWithOne) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Arrange;
+    };
+    const Case cases[] = {
+        {"terminate inside the handler",
+         [] { Utils::FatalErrorCallback = [](std::exception_ptr) { std::terminate(); }; }},
+        {"terminate from a static destructor during the exit",
+         [] {
+             static TerminatesAtExit atExit;
+             (void)atExit;
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        EXPECT_EXIT(
+            {
+                ::alarm(10);
+                platform::SetExitFunction(nullptr);
+                Utils::SetUnhandledExceptionHandler(&Utils::UnhandledHandler);
+                test.Arrange();
+                Utils::RaiseUnhandled(std::make_exception_ptr(std::runtime_error("first")));
+            },
+            ::testing::ExitedWithCode(1), "");
+    }
 }
 
 }  // namespace

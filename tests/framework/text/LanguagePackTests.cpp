@@ -193,6 +193,16 @@ TEST_F(LanguagePackTest, PackNamesAreTheLngFilesOfTheFolderOnly) {
     EXPECT_THROW(LanguagePack::GetPackNames((folder_ / "missing").string()), fs::filesystem_error);
 }
 
+// The language menu lists the packs in this order: by name, capital and small letters alike, so a
+// player hears the same list on every machine whatever order the folder keeps.
+TEST_F(LanguagePackTest, PackNamesComeInNameOrderWhateverTheCase) {
+    const std::vector<std::string> sorted{"arabic", "Czech", "czech", "English", "indonesian", "Russian", "serbian",
+                                          "turkish"};
+    // Made in name order: folders that list newest first, or by hash, do not give it back.
+    for (const auto& name : sorted) Write(name + ".lng", "{}");
+    EXPECT_EQ(LanguagePack::GetPackNames(folder_.string()), sorted);
+}
+
 TEST(CharacterNames, RussianTableHasItsTellingRows) {
     const auto& table = CharacterNames::Russian();
     EXPECT_EQ(table.size(), 564u);

@@ -1,0 +1,62 @@
+# Shared steps of the player tests, on top of startup_common.sh: stored options written as an
+# earlier run would have left them, key presses that wait for what they make the program say, and
+# the way from the logo to the main menu. Keys go to the window that has the focus.
+source "$(dirname "${BASH_SOURCE[0]}")/startup_common.sh"
+
+# store_options <encrypt tool> <json>: "userData/settings.dat" holding these options (the others
+# keep their defaults).
+store_options() {
+  mkdir -p "$work/game/userData"
+  printf '%s' "$2" >"$work/options.json"
+  "$1" file "$work/options.json" "$work/game/userData/settings.dat" --setting options >/dev/null ||
+    fail "the options could not be written"
+}
+
+# The options of a player who chose English earlier and checks for updates only by hand.
+english_player='{"LanguagePackName":"english","FirstLaunch":false,"CheckForUpdatesOnStartup":false}'
+
+# tap <key>: one key press, held long enough for the program to see it in a frame of its own (a
+# key pressed and released within one frame goes unseen) and released well before the display
+# server would repeat it; one xdotool run keeps that timing however busy the machine is.
+tap() {
+  xdotool keydown "$1" sleep 0.1 keyup "$1"
+}
+
+# press <key>: one key press, and waits until it made the program say something new.
+press() {
+  local before
+  before=$(spoken | wc -l)
+  tap "$1"
+  for _ in $(seq 100); do
+    [[ $(spoken | wc -l) -gt $before ]] && return
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended after $1"
+    sleep 0.1
+  done
+  fail "$1 made the program say nothing; spoken: $(spoken | tr '\n' '|')"
+}
+
+# press_until <key> <text>: presses the key until the latest text holds the text.
+press_until() {
+  for _ in $(seq 30); do
+    press "$1"
+    [[ "$(last_spoken)" == *"$2"* ]] && return
+  done
+  fail "\"$2\" was never reached with $1; spoken: $(spoken | tr '\n' '|')"
+}
+
+# walk_menu <count>: prints the current item and the next count - 1, each reached with Down.
+walk_menu() {
+  last_spoken
+  for _ in $(seq $(( $1 - 1 ))); do
+    press Down
+    last_spoken
+  done
+}
+
+# to_main_menu <window>: from the logo (without the update check) to the main menu; Return cuts
+# the logo short once the logo screen is up, else the logo plays to its end.
+to_main_menu() {
+  xdotool windowfocus --sync "$1"
+  tap Return
+  wait_for_speech "Start game"
+}
