@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedRandom.h"
 #include "SessionTestSupport.h"
 #include "framework/keys/KeyBlock.h"
 #include "framework/sound/SoundManagerSlot.h"
@@ -102,6 +103,56 @@ TEST_F(SessionProcessTest, AThrowLeavesFourRowsAboveThePlayerWithSpeedsOfItsKind
         Frame();
         Tap(WbKeys::F);
         EXPECT_EQ(Process().Grid->Balls.size(), 1u) << "no second ball without one in hand";
+        Screen->finish();
+    }
+}
+
+TEST_F(SessionProcessTest, AThrowDrawsItsSpeedsThenItsSoundThenItsPitch) {
+    using Range = wembric::testing::ScriptedRandom::Range;
+    struct Case {
+        const char* Name;
+        std::vector<WbKeys> Keys;
+        bool FacingRight;
+        std::vector<int32_t> Values;
+        std::vector<Range> Asked;
+        int32_t Horizontal, Vertical;
+        const char* Sound;
+        float Pitch;
+    };
+    const std::vector<Range> horizontal = {{3, 7}, {4, 10}, {1, 6}, {90, 120}};
+    const std::vector<Range> vertical = {{1, 4}, {8, 16}, {1, 6}, {90, 120}};
+    const Case cases[] = {
+        {"horizontal, facing left", {WbKeys::F}, false, {5, 7, 2, 100}, horizontal, -5, 7, "Player/BallThrow2.ogg", 100},
+        {"horizontal, facing right", {WbKeys::F}, true, {3, 10, 6, 90}, horizontal, 3, 10, "Player/BallThrow6.ogg", 90},
+        {"vertical, facing left", {WbKeys::LALT, WbKeys::F}, false, {4, 8, 1, 120}, vertical, -4, 8,
+         "Player/BallThrow1.ogg", 120},
+        {"vertical, facing right", {WbKeys::LALT, WbKeys::F}, true, {1, 16, 4, 111}, vertical, 1, 16,
+         "Player/BallThrow4.ogg", 111},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BeginRunning();
+        if (c.FacingRight) Tap(WbKeys::RSHIFT);
+        // Nothing else of the room draws in the frame of the throw.
+        Process().Grid->TickTimer.Paused = true;
+        for (WbKeys key : c.Keys) Down(key);
+        Frame();
+        TakePlayed();
+        {
+            wembric::testing::ScriptedRandom scripted(c.Values);
+            Frame();
+            EXPECT_EQ(scripted.Asked(), c.Asked);
+            EXPECT_EQ(scripted.Left(), 0u);
+        }
+        ASSERT_EQ(Process().Grid->Balls.size(), 1u);
+        EXPECT_EQ(Process().Grid->Balls[0]->HorizontalSpeed, c.Horizontal);
+        EXPECT_EQ(Process().Grid->Balls[0]->VerticalSpeed, c.Vertical);
+        auto thrown = TakePlayed("Player/BallThrow");
+        ASSERT_EQ(thrown.size(), 1u);
+        EXPECT_EQ(thrown[0].File, c.Sound);
+        EXPECT_EQ(thrown[0].Pitch, c.Pitch);
+        for (WbKeys key : c.Keys) Up(key);
+        Frame();
         Screen->finish();
     }
 }
