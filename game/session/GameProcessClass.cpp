@@ -2,6 +2,7 @@
 // GameProcessKeys.cpp.
 #include "game/session/GameProcessClass.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -233,7 +234,8 @@ void GameProcessClass::updateBallLeap() {
             return;
         }
         const Ball& ball = *Grid->Balls.front();
-        PlayerX += Toward(PlayerX, ball.X);
+        // A ball can stand a column beyond a wall for a step; the player stops at the wall.
+        PlayerX = std::clamp(PlayerX + Toward(PlayerX, ball.X), LeftWall, RightWall);
         PlayerY += Toward(PlayerY, ball.Y);
         if (CharacterView && !BallView) S::MoveListeners(static_cast<float>(PlayerX), static_cast<float>(PlayerY));
         if (std::abs(PlayerX - ball.X) <= LeapArrival && std::abs(PlayerY - ball.Y) <= LeapArrival) {

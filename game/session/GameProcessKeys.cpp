@@ -28,8 +28,6 @@ using wembric::RandomSource;
 namespace {
 
 constexpr int32_t StepMilliseconds = 100;
-constexpr int32_t LeftWall = 0;
-constexpr int32_t RightWall = 20;
 constexpr int32_t JumpAcceptedAfter = 124;
 constexpr int32_t CatchLock = 450;
 constexpr int32_t SwingLock = 350;
@@ -59,7 +57,7 @@ void GameProcessClass::stepPlayer(int32_t direction) {
     if (actionLocked() || S::WholeMilliseconds(MoveTimer) < StepMilliseconds) return;
     MoveTimer.Restart();
     int32_t wall = direction < 0 ? LeftWall : RightWall;
-    if (PlayerX == wall) {
+    if (direction < 0 ? PlayerX <= wall : PlayerX >= wall) {
         S::PlayAt("Player/Wall.ogg", wall, PlayerY);
         return;
     }

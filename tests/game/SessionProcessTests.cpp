@@ -462,6 +462,56 @@ TEST_F(SessionProcessTest, ABallLeapStartsOnlyWithinItsRangeAndLocksForItsFlight
     }
 }
 
+TEST_F(SessionProcessTest, ALeapTowardABallBeyondAWallKeepsThePlayerInTheRoomAndTheWallHolds) {
+    struct Case {
+        const char* Name;
+        int32_t Wall;
+        int32_t BallX;
+        WbKeys Toward;
+    };
+    // A bounce off an object in an outer column can leave a ball one column beyond the wall for a step.
+    const Case cases[] = {{"left", 0, -1, WbKeys::LEFT}, {"right", 20, 21, WbKeys::RIGHT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data().BallLeap.Unlocked = true;
+        Data().BallLeap.Level = 3;
+        Data().SkillSlots[0].SkillName = Names::BallLeap;
+        BeginRunning();
+        Process().PlayerX = c.Wall;
+        Throw();
+        HoldBall(c.BallX, 8);
+        Tap(WbKeys::D1);
+        Tap(WbKeys::SPACE);
+        ASSERT_EQ(Process().LeapState, 1);
+        int32_t lowest = c.Wall;
+        int32_t highest = c.Wall;
+        RunUntil([&] {
+            lowest = std::min(lowest, Process().PlayerX);
+            highest = std::max(highest, Process().PlayerX);
+            return Process().LeapState == 0 && Process().JumpState == 0;
+        });
+        EXPECT_EQ(lowest, c.Wall);
+        EXPECT_EQ(highest, c.Wall);
+
+        WaitForLock();
+        double steps = Data().Stats.StepsMade.Value;
+        TakePlayed();
+        Down(c.Toward);
+        RunFor(350);
+        Up(c.Toward);
+        Frame();
+        EXPECT_EQ(Process().PlayerX, c.Wall);
+        auto bumps = TakePlayed("Player/");
+        EXPECT_GE(bumps.size(), 3u);
+        for (const auto& bump : bumps) {
+            EXPECT_EQ(bump.File, "Player/Wall.ogg");
+            EXPECT_EQ(bump.X, c.Wall);
+        }
+        EXPECT_EQ(Data().Stats.StepsMade.Value, steps);
+        Screen->finish();
+    }
+}
+
 TEST_F(SessionProcessTest, TheViewsMoveTheListenersAndTheChecksSpeak) {
     BeginRunning();
     Process().BallsInHand = 0;
