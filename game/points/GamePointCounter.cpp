@@ -23,12 +23,8 @@ constexpr double DestroyPointsCap = 3350;
 
 bool ModeFlag(bool GameMode::*flag) { return GameMode::Current && GameMode::Current->*flag; }
 
-int32_t WholeMilliseconds(const wembric::DeltaBasedTimer& timer) {
-    return static_cast<int32_t>(timer.ElapsedMilliseconds);
-}
-
 void ExpireStreak(int32_t& streak, const wembric::DeltaBasedTimer& timer) {
-    if (streak > 0 && WholeMilliseconds(timer) > StreakMilliseconds) streak = 0;
+    if (streak > 0 && timer.WholeMilliseconds() > StreakMilliseconds) streak = 0;
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ int64_t GameEndClass::endSoundTimeLeft() const {
 void GameEndClass::stepFade() {
     if (Phase != Fading) return;
     fadeWorldSounds();
-    if (S::WholeMilliseconds(Timer) <= FadeMilliseconds || S::WorldSounds().Volume() != 0) return;
+    if (Timer.WholeMilliseconds() <= FadeMilliseconds || S::WorldSounds().Volume() != 0) return;
     Timer.Restart();
     SessionRecording::Stop(endSoundTimeLeft());
     S::Play(S::InterfaceSounds(), "Game/Reward.ogg");
@@ -93,7 +93,7 @@ void GameEndClass::stepFade() {
 }
 
 void GameEndClass::stepReward() {
-    if (Phase != WaitingForReward || S::WholeMilliseconds(Timer) <= RewardMilliseconds) return;
+    if (Phase != WaitingForReward || Timer.WholeMilliseconds() <= RewardMilliseconds) return;
     Timer.Restart();
     GamePointCounter& counter = S::PointCounter();
     GameDataStorage& data = S::GameData();
@@ -110,7 +110,7 @@ void GameEndClass::stepReward() {
 }
 
 void GameEndClass::stepCoinCount() {
-    if (Phase != CountingCoins || S::WholeMilliseconds(Timer) < CoinTickMilliseconds) return;
+    if (Phase != CountingCoins || Timer.WholeMilliseconds() < CoinTickMilliseconds) return;
     Timer.Restart();
     if (CoinsLeft <= 0) {
         Phase = Finished;
@@ -132,7 +132,7 @@ void GameEndClass::stepCoinCount() {
 void GameEndClass::stepGameOver() {
     if (Phase != GameOver) return;
     fadeWorldSounds();
-    if (S::WholeMilliseconds(Timer) <= GameOverMilliseconds) return;
+    if (Timer.WholeMilliseconds() <= GameOverMilliseconds) return;
     Timer.Restart();
     if (S::Options().RecordingCancellation) {
         SessionRecording::Cancel();

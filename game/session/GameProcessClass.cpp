@@ -107,7 +107,7 @@ void GameProcessClass::rampVolume() {
     float target = S::Options().GameVolume;
     float volume = world.Volume();
     if (volume < target) {
-        if (S::WholeMilliseconds(VolumeRampTimer) > VolumeRampMilliseconds) {
+        if (VolumeRampTimer.WholeMilliseconds() > VolumeRampMilliseconds) {
             S::SetGameSoundsVolume(target);
         } else {
             S::SetGameSoundsVolume(S::RoundToHundredths(volume + GameScreenClass::VolumeStep));
@@ -139,7 +139,7 @@ void GameProcessClass::chargeForce() {
 }
 
 void GameProcessClass::resolveSwing() {
-    if (!SwingPending || S::WholeMilliseconds(ActionTimer) <= SwingDelay) return;
+    if (!SwingPending || ActionTimer.WholeMilliseconds() <= SwingDelay) return;
     bool ballSkill = SelectedSkillSlot && (SelectedSkillSlot->SkillName == Skill::Names::Immateriality ||
                                            SelectedSkillSlot->SkillName == Skill::Names::SuperElasticity);
     std::optional<SkillEffect> effect;
@@ -172,12 +172,12 @@ void GameProcessClass::updatePracticeCue() {
 }
 
 void GameProcessClass::tickSecond() {
-    if (S::WholeMilliseconds(TickTimer) < TickMilliseconds) return;
+    if (TickTimer.WholeMilliseconds() < TickMilliseconds) return;
     TickTimer.Restart();
     if (!S::Untimed()) TimeLeft -= 1;
     GamePointCounter& points = S::PointCounter();
     if (BallsInHand > 0) points.ApplyHoldingFine();
-    if (S::WholeMilliseconds(MoveTimer) < TickMilliseconds) {
+    if (MoveTimer.WholeMilliseconds() < TickMilliseconds) {
         points.StandingSeconds = 0;
     } else {
         points.ApplyStandingFine();
@@ -192,14 +192,14 @@ void GameProcessClass::checkGameOver() {
 }
 
 void GameProcessClass::stepJumpUp() {
-    if (JumpState != 1 || S::WholeMilliseconds(JumpTimer) <= JumpStepMilliseconds) return;
+    if (JumpState != 1 || JumpTimer.WholeMilliseconds() <= JumpStepMilliseconds) return;
     JumpTimer.Restart();
     PlayerY += 1;
     if (JumpStepsLeft-- == 1) JumpState = 2;
 }
 
 void GameProcessClass::stepLanding() {
-    if (JumpState != 2 || S::WholeMilliseconds(JumpTimer) < FallStepMilliseconds) return;
+    if (JumpState != 2 || JumpTimer.WholeMilliseconds() < FallStepMilliseconds) return;
     JumpTimer.Restart();
     PlayerY -= 1;
     if (PlayerY >= 0) return;
@@ -210,7 +210,7 @@ void GameProcessClass::stepLanding() {
 }
 
 void GameProcessClass::resolveCatch() {
-    if (!CatchPending || S::WholeMilliseconds(ActionTimer) < CatchDelay) return;
+    if (!CatchPending || ActionTimer.WholeMilliseconds() < CatchDelay) return;
     if (Grid->TryCatch(PlayerX, PlayerY)) {
         BallsInHand += 1;
         S::DestroySlot(PracticeCueSlot);
@@ -225,7 +225,7 @@ void GameProcessClass::updateBallLeap() {
         LeapSlot->Update(false);
         if (!LeapSlot->Active()) LeapSlot.reset();
     }
-    if (LeapState == 1 && S::WholeMilliseconds(MoveTimer) > LeapStepMilliseconds) {
+    if (LeapState == 1 && MoveTimer.WholeMilliseconds() > LeapStepMilliseconds) {
         MoveTimer.Restart();
         if (Grid->Balls.empty()) {
             // The ball was caught on the way: the leap ends and the player falls back.
@@ -242,7 +242,7 @@ void GameProcessClass::updateBallLeap() {
             LeapState = 2;
             playSwingWhoosh();
         }
-    } else if (LeapState == 2 && S::WholeMilliseconds(MoveTimer) > LeapSwingMilliseconds) {
+    } else if (LeapState == 2 && MoveTimer.WholeMilliseconds() > LeapSwingMilliseconds) {
         SwingPending = true;
         LeapState = 0;
         JumpState = 2;

@@ -43,7 +43,7 @@ void Speak(const std::string& key) { wembric::Speech::Speak(wembric::LanguagePac
 
 }  // namespace
 
-bool GameProcessClass::actionLocked() const { return S::WholeMilliseconds(ActionTimer) < ActionLock; }
+bool GameProcessClass::actionLocked() const { return ActionTimer.WholeMilliseconds() < ActionLock; }
 
 // [SECTION] Moving and facing
 
@@ -54,7 +54,7 @@ void GameProcessClass::playerMoveRight() { stepPlayer(1); }
 // One step of a held move key, paced by the move timer. A step into a wall is a bump, which also
 // counts as movement for the standing fine.
 void GameProcessClass::stepPlayer(int32_t direction) {
-    if (actionLocked() || S::WholeMilliseconds(MoveTimer) < StepMilliseconds) return;
+    if (actionLocked() || MoveTimer.WholeMilliseconds() < StepMilliseconds) return;
     MoveTimer.Restart();
     int32_t wall = direction < 0 ? LeftWall : RightWall;
     if (direction < 0 ? PlayerX <= wall : PlayerX >= wall) {
@@ -84,7 +84,7 @@ void GameProcessClass::setFacing(int32_t facing) {
 }
 
 void GameProcessClass::playerJump() {
-    if (actionLocked() || S::WholeMilliseconds(JumpTimer) <= JumpAcceptedAfter || !JumpUnlocked) return;
+    if (actionLocked() || JumpTimer.WholeMilliseconds() <= JumpAcceptedAfter || !JumpUnlocked) return;
     JumpTimer.Restart();
     JumpStepsLeft = 4;
     JumpState = 1;

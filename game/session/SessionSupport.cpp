@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "framework/core/Game.h"
-#include "framework/core/Timers.h"
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundManagerSlot.h"
@@ -64,10 +63,6 @@ bool SessionSupport::PracticeHitCue() { return ModeHas(&GameMode::PracticeHitCue
 bool SessionSupport::CountsStatistics() { return ModeHas(&GameMode::CountsStatistics); }
 
 bool SessionSupport::IsPractice() { return GameMode::IsPracticeRunning(); }
-
-int32_t SessionSupport::WholeMilliseconds(const wembric::DeltaBasedTimer& timer) {
-    return static_cast<int32_t>(timer.ElapsedMilliseconds);
-}
 
 float SessionSupport::RoundToHundredths(float value) {
     // nearbyint rounds halves to even in the default rounding mode.

@@ -1,6 +1,6 @@
 // Small helpers the session's screen, states, process and key actions share: the shared objects
-// they play through, the running mode's flags, timer readings in whole milliseconds and the
-// rounding of volumes and pitches. Internal to game/session.
+// they play through, the running mode's flags and the rounding of volumes and pitches. Internal to
+// game/session.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <string>
 
 namespace wembric {
-class DeltaBasedTimer;
 class Game;
 class ScreenStack;
 class Sound;
@@ -51,8 +50,6 @@ public:
     static bool CountsStatistics();
     static bool IsPractice();
 
-    // The timer's elapsed time truncated to whole milliseconds.
-    static int32_t WholeMilliseconds(const wembric::DeltaBasedTimer& timer);
     // Rounded to two decimals, halves to even.
     static float RoundToHundredths(float value);
 

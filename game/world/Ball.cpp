@@ -44,10 +44,6 @@ int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
 
 int32_t FirstValue(const SkillEffect& effect) { return effect.Values.empty() ? 0 : effect.Values.front(); }
 
-bool WholeMillisecondsBelow(const wembric::DeltaBasedTimer& timer, int32_t interval) {
-    return static_cast<int32_t>(timer.ElapsedMilliseconds) < interval;
-}
-
 void PlayBounce(int32_t x, int32_t y) {
     SessionRules::PlayWorldAt("Ball/BallBounce" + std::to_string(RandomSource::Next(1, 4)) + ".ogg", x, y);
 }
@@ -108,7 +104,7 @@ bool Ball::SteerToMagnetTarget() {
 }
 
 void Ball::StepHorizontal() {
-    if (WholeMillisecondsBelow(HorizontalTimer, HorizontalInterval)) return;
+    if (HorizontalTimer.WholeMilliseconds() < HorizontalInterval) return;
     HorizontalTimer.Restart();
     if (SteerToMagnetTarget()) {
         // Signed distance: its sign is the direction, its size sets the step interval.
@@ -140,7 +136,7 @@ void Ball::BounceOffWall(int32_t wallX) {
 
 void Ball::StepVertical() {
     // The vertical step needs strictly more than its interval.
-    if (static_cast<int32_t>(VerticalTimer.ElapsedMilliseconds) <= VerticalInterval) return;
+    if (VerticalTimer.WholeMilliseconds() <= VerticalInterval) return;
     VerticalTimer.Restart();
     if (SteerToMagnetTarget()) {
         VerticalSpeed = MagnetTarget->Y - Y;

@@ -10,7 +10,7 @@ DestroyedGameObject::DestroyedGameObject(int32_t x, std::string soundName, int32
     : SoundName(std::move(soundName)), X(x), Delay(delay) {}
 
 void DestroyedGameObject::Update() {
-    if (!Active || static_cast<int32_t>(Timer.ElapsedMilliseconds) < Delay) return;
+    if (!Active || Timer.WholeMilliseconds() < Delay) return;
     SessionRules::PlayWorldAt(SoundName, X, 0);
     Active = false;
 }

@@ -32,10 +32,6 @@ constexpr int32_t ShadowStrikeInterval = 45;
 // A catch reaches this far from the player.
 constexpr int32_t CatchReach = 2;
 
-int32_t WholeMilliseconds(const wembric::DeltaBasedTimer& timer) {
-    return static_cast<int32_t>(timer.ElapsedMilliseconds);
-}
-
 int32_t RandomIndex(std::size_t size) { return RandomSource::Next(0, static_cast<int32_t>(size) - 1); }
 
 }  // namespace
@@ -122,7 +118,7 @@ void GameObjectGrid::Update() {
     int32_t minimum = SessionRules::MinObjectsOnField();
     auto standing = static_cast<int32_t>(OccupiedCells.size());
     if (standing < minimum) SpawnObjects(minimum - standing);
-    if (WholeMilliseconds(TickTimer) >= TickMilliseconds) {
+    if (TickTimer.WholeMilliseconds() >= TickMilliseconds) {
         TickTimer.Restart();
         for (auto& ball : Balls) ball->EffectPannel.Tick();
         if (static_cast<int32_t>(OccupiedCells.size()) < MaximumObjects) SpawnObjects(1);
@@ -152,7 +148,7 @@ void GameObjectGrid::UpdateBall(Ball& ball) {
             }
         }
         // Objects nobody hit for a while vanish, silently and without points.
-        if (WholeMilliseconds(cell->Object->HitTimer) > VanishMilliseconds) {
+        if (cell->Object->HitTimer.WholeMilliseconds() > VanishMilliseconds) {
             RemoveObject(index, false);
             continue;
         }

@@ -24,7 +24,7 @@ Projectile::Projectile(int32_t x, int32_t y, int32_t range, int32_t interval, in
 Projectile::~Projectile() = default;
 
 void Projectile::Update() {
-    if (Finished || static_cast<int32_t>(Timer.ElapsedMilliseconds) < Interval) return;
+    if (Finished || Timer.WholeMilliseconds() < Interval) return;
     Timer.Restart();
     ++Y;
     --Range;
