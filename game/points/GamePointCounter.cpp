@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/common/SaturatingMath.h"
 #include "game/modes/GameMode.h"
 #include "game/points/SessionRules.h"
-#include "game/stats/RuleSupport.h"
 #include "game/storage/DataStorage.h"
 #include "game/storage/OptionsStorage.h"
 #include "game/storage/StatisticsStorage.h"
@@ -33,8 +33,8 @@ GamePointCounter::GamePointCounter() { Reset(); }
 
 void GamePointCounter::AddPoints(int32_t amount) {
     if (!ModeFlag(&GameMode::ScoresPoints)) return;
-    if (amount > 0) amount = SessionRules::Truncate(amount * SessionRules::LeaderAuraBonus());
-    Points = RuleSupport::SaturatingAdd(Points, amount);
+    if (amount > 0) amount = SaturateToInt(amount * SessionRules::LeaderAuraBonus());
+    Points = SaturatingAdd(Points, amount);
     if (Points < WarningThreshold && !ScoresUnderAnnounced) {
         SessionRules::PlayWorld("Game/ScoresUnder.ogg");
         ScoresUnderAnnounced = true;
@@ -49,7 +49,7 @@ void GamePointCounter::OnObjectHit() {
     int32_t streak = ++ObjectHitStreak;
     ++ObjectHits;
     if (auto* stats = SessionRules::CountedStatistics()) stats->ObjectHits.Value += 1;
-    AddPoints(SessionRules::Truncate(streak * (0.03 * (streak - 1) + 1)));
+    AddPoints(SaturateToInt(streak * (0.03 * (streak - 1) + 1)));
     if (SessionRules::Options().AllowPlayObjectNotifySounds) {
         SessionRules::PlayWorld("Bonuses/PowerupBeep.ogg", static_cast<float>(3 * streak + 70));
     }
@@ -62,7 +62,7 @@ void GamePointCounter::OnObjectDestroyed() {
     if (auto* stats = SessionRules::CountedStatistics()) stats->DestroyedObjects.Value += 1;
     double points = static_cast<double>(streak) * (streak + 15.0);
     points = std::min(points, DestroyPointsCap * SessionRules::LeaderAuraBonus());
-    AddPoints(SessionRules::Truncate(points));
+    AddPoints(SaturateToInt(points));
     if (SessionRules::Options().AllowPlayObjectNotifySounds) {
         SessionRules::PlayWorld("Objects/ObjectDestroy.ogg", static_cast<float>(5 * streak + 80));
     }
@@ -72,14 +72,14 @@ void GamePointCounter::OnFloorBounce() {
     int32_t before = FloorCount++;
     ++BallFloorHits;
     if (auto* stats = SessionRules::CountedStatistics()) stats->BallFloorHits.Value += 1;
-    AddPoints(SessionRules::Truncate(-10.0 * before));
+    AddPoints(SaturateToInt(-10.0 * before));
 }
 
 void GamePointCounter::OnCeilingBounce() {
     CeilingTimer.Restart();
     double before = CeilingStreak++;
     if (auto* stats = SessionRules::CountedStatistics()) stats->BallCeilHits.Value += 1;
-    AddPoints(SessionRules::Truncate((1000 * before + 1000) * (0.2 * before + 1)));
+    AddPoints(SaturateToInt((1000 * before + 1000) * (0.2 * before + 1)));
 }
 
 void GamePointCounter::OnBatHit() {
@@ -92,7 +92,7 @@ void GamePointCounter::OnBatHit() {
     if (FloorCount == 1) {
         int32_t streak = ++PerfectHitStreak;
         if (stats && stats->PerfectHitsStreak.Value < streak) stats->PerfectHitsStreak.Value = streak;
-        AddPoints(SessionRules::Truncate(static_cast<double>(streak) * std::max(50, 76 - streak)));
+        AddPoints(SaturateToInt(static_cast<double>(streak) * std::max(50, 76 - streak)));
         SessionRules::PlayWorld("Bonuses/Bonus1.ogg", static_cast<float>(2 * streak + 98));
     } else if (FloorCount > 1) {
         PerfectHitStreak = 0;
@@ -111,14 +111,14 @@ void GamePointCounter::OnBallCaught() {
 
 void GamePointCounter::ApplyHoldingFine() {
     if (!ModeFlag(&GameMode::AppliesFines)) return;
-    AddPoints(SessionRules::Truncate(-std::pow(2.0, HoldingSeconds)));
+    AddPoints(SaturateToInt(-std::pow(2.0, HoldingSeconds)));
     ++HoldingSeconds;
 }
 
 void GamePointCounter::ApplyStandingFine() {
     if (!ModeFlag(&GameMode::AppliesFines)) return;
     int32_t seconds = ++StandingSeconds;
-    if (seconds > 9) AddPoints(SessionRules::Truncate(-50.0 * (seconds - 9)));
+    if (seconds > 9) AddPoints(SaturateToInt(-50.0 * (seconds - 9)));
     if (seconds == 9) SessionRules::PlayWorld("Game/FineStanding.ogg");
 }
 
@@ -127,7 +127,7 @@ void GamePointCounter::ApplySwingingFine() {
     int32_t swings = ++IdleSwings;
     if (swings <= 4) return;
     SessionRules::PlayWorld("Game/FineSwinging.ogg");
-    AddPoints(SessionRules::Truncate(-125.0 * (swings - 4)));
+    AddPoints(SaturateToInt(-125.0 * (swings - 4)));
 }
 
 void GamePointCounter::ExpireStreaks() {

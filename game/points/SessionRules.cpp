@@ -36,13 +36,6 @@ void SessionRules::CountSkillUse() {
     if (auto* stats = CountedStatistics()) stats->TotalSkillsUsed.Value += 1;
 }
 
-int32_t SessionRules::Truncate(double value) {
-    constexpr double low = std::numeric_limits<int32_t>::min();
-    constexpr double high = std::numeric_limits<int32_t>::max();
-    if (std::isnan(value)) return 0;
-    return static_cast<int32_t>(std::trunc(std::clamp(value, low, high)));
-}
-
 void SessionRules::PlayWorld(const std::string& file, float pitch) {
     Globals::WorldSounds()->Play(file, false, 0, pitch, 100, 0);
 }

@@ -25,8 +25,6 @@ public:
     static StatisticsStorage* CountedStatistics();
     // A skill was used: TotalSkillsUsed grows when the mode counts statistics.
     static void CountSkillUse();
-    // A floating value truncated toward zero and held within the int range.
-    static int32_t Truncate(double value);
     // Plays `file` once on the world sounds, not positional, at `pitch`.
     static void PlayWorld(const std::string& file, float pitch = 100);
     // Plays `file` once on the world sounds at column x, row y.

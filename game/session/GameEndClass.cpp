@@ -6,12 +6,12 @@
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundManagerSlot.h"
+#include "game/common/SaturatingMath.h"
 #include "game/points/GamePointCounter.h"
 #include "game/points/RewardCoinFormula.h"
 #include "game/session/GameScreenClass.h"
 #include "game/session/SessionRecording.h"
 #include "game/session/SessionSupport.h"
-#include "game/stats/RuleSupport.h"
 #include "game/storage/DataStorage.h"
 
 namespace vantorel {
@@ -101,7 +101,7 @@ void GameEndClass::stepReward() {
         int32_t coins = CalculateRewardCoins(counter.Points);
         CoinsLeft = coins;
         counter.RewardCoins = coins;
-        data.Coins = RuleSupport::SaturatingAdd(data.Coins, coins);
+        data.Coins = SaturatingAdd(data.Coins, coins);
     }
     StatItem& maximum = data.Stats.MaximumPoints;
     maximum.Value = std::max(maximum.Value, static_cast<double>(counter.Points));
