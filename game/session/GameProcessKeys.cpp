@@ -200,9 +200,7 @@ void GameProcessClass::useBallLeap() {
     S::Play(S::WorldSounds(), "Skills/Failed.ogg");
 }
 
-void GameProcessClass::countSkillUse() {
-    if (S::CountsStatistics()) S::GameData().Stats.TotalSkillsUsed.Value += 1;
-}
+void GameProcessClass::countSkillUse() { S::CountSkillUse(); }
 
 // [SECTION] Skill slots
 
