@@ -117,7 +117,8 @@ void GameProcessClass::rampVolume() {
 }
 
 float GameProcessClass::getForcePerFrame() const {
-    return ForcePerFrame + static_cast<float>(PowerRecoveringLevel) * 15.0f / S::FramesPerSecond();
+    auto framesPerSecond = static_cast<uint32_t>(S::FramesPerSecond());
+    return ForcePerFrame + static_cast<float>(PowerRecoveringLevel) * GameDataStorage::PowerRecoveringBonus(framesPerSecond);
 }
 
 void GameProcessClass::chargeForce() {
