@@ -91,9 +91,7 @@ void KeyMapConfiguratorForm::Update(float ms) {
     AudioForm::Update(ms);
 }
 
-TreeNode* KeyMapConfiguratorForm::CurrentNode() const {
-    return ActionsTree->Root->GetNode(TreeAdress{ActionsTree->CurrentPath.Indexes, -1});
-}
+TreeNode* KeyMapConfiguratorForm::CurrentNode() const { return ActionsTree->CurrentNode().get(); }
 
 const KeyMapConfiguratorForm::NodeTag* KeyMapConfiguratorForm::CurrentTag() const {
     TreeNode* node = CurrentNode();

@@ -30,6 +30,8 @@ public:
 
     void Update(float ms) override;
     void Restart();
+    // The elapsed time truncated to whole milliseconds, as step pacing compares it.
+    int32_t WholeMilliseconds() const { return static_cast<int32_t>(ElapsedMilliseconds); }
 };
 
 // A stopwatch on the UTC wall clock.

@@ -30,6 +30,10 @@ AudioForm::~AudioForm() { Controls.ReleaseAll(); }
 void AudioForm::Update(float ms) {
     // Whoever pops this form inside a control's update must not end its life mid-call.
     auto self = weak_from_this().lock();
+    // Once the form has left the stack it was updated on (its cancel, a control's click, any
+    // handler), the rest of the frame's keys are not its own any more.
+    ScreenStack* stack = Stack;
+    auto left = [this, stack] { return stack != nullptr && Stack != stack; };
     if (Keyboard::IsCtrlDown()) HandleTabPageKeys();
     if (Keyboard::IsKeyPressed(WbKeys::TAB)) {
         if (Keyboard::IsShiftDown()) {
@@ -37,9 +41,16 @@ void AudioForm::Update(float ms) {
         } else {
             FocusNext(true);
         }
+        if (left()) return;
     }
-    if (Keyboard::IsKeyPressed(WbKeys::ESCAPE)) ClickControl(CancelControl);
-    if (Keyboard::IsAltDown()) HandleShortcuts();
+    if (Keyboard::IsKeyPressed(WbKeys::ESCAPE)) {
+        ClickControl(CancelControl);
+        if (left()) return;
+    }
+    if (Keyboard::IsAltDown()) {
+        HandleShortcuts();
+        if (left()) return;
+    }
     if (auto focused = FocusedControl()) focused->Update(ms);
 }
 

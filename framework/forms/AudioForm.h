@@ -43,7 +43,8 @@ public:
     // Closing the form focuses the first control again.
     bool ResetFocusOnClose = false;
 
-    // Focus keys, Escape, shortcuts, then the focused control's own update.
+    // Focus keys, Escape, shortcuts, then the focused control's own update; a step after which the
+    // form is no longer on the stack it was updated on ends the update.
     void Update(float ms) override;
     // Speaks the title when pushed, then the focused control's description without interrupting.
     void OnActivated(bool pushed) override;

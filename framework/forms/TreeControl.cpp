@@ -17,10 +17,6 @@ bool HasVisibleChildren(const TreeNode& node) { return node.Expanded && !node.Ch
 TreeControl::TreeControl() : Root(std::make_shared<TreeNode>("ROOT")) {}
 
 void TreeControl::Update(float) {
-    if (ResolvePending) {
-        CurrentNode = NodeAt(CurrentPath);
-        ResolvePending = false;
-    }
     if (Keyboard::IsKeyPressed(WbKeys::UP)) MoveUp();
     if (Keyboard::IsKeyPressed(WbKeys::DOWN)) MoveDown();
     if (Keyboard::IsKeyPressed(WbKeys::LEFT)) CollapseOrParent();
@@ -29,20 +25,23 @@ void TreeControl::Update(float) {
     if (Keyboard::IsKeyPressed(WbKeys::END)) MoveLast();
 }
 
-TreeNode* TreeControl::NodeAt(const TreeAdress& address) const {
-    TreeAdress start = address;
-    start.Position = -1;
-    return Root->GetNode(start);
+std::shared_ptr<TreeNode> TreeControl::NodeAt(const TreeAdress& address) const {
+    std::shared_ptr<TreeNode> node = Root;
+    for (int32_t index : address.Indexes) {
+        if (index < 0 || index >= static_cast<int32_t>(node->Children.size())) return nullptr;
+        node = node->Children[static_cast<size_t>(index)];
+    }
+    return node;
 }
 
-void TreeControl::DescendToLastVisible(TreeAdress& address, TreeNode*& node) const {
+std::shared_ptr<TreeNode> TreeControl::CurrentNode() const { return NodeAt(CurrentPath); }
+
+void TreeControl::DescendToLastVisible(TreeAdress& address, std::shared_ptr<TreeNode>& node) const {
     while (node != nullptr && HasVisibleChildren(*node)) {
         address.Indexes.push_back(static_cast<int32_t>(node->Children.size()) - 1);
         node = NodeAt(address);
     }
 }
-
-TreeNode* TreeControl::Current() const { return ResolvePending ? NodeAt(CurrentPath) : CurrentNode; }
 
 void TreeControl::MoveUp() {
     if (Empty() || CurrentPath.Indexes.empty() || CurrentPath.Indexes == std::vector<int32_t>{0}) return;
@@ -52,7 +51,7 @@ void TreeControl::MoveUp() {
         address.Indexes.pop_back();
         levelChanged = true;
     }
-    TreeNode* node = NodeAt(address);
+    std::shared_ptr<TreeNode> node = NodeAt(address);
     if (!levelChanged) {
         size_t depth = address.Indexes.size();
         DescendToLastVisible(address, node);
@@ -62,7 +61,7 @@ void TreeControl::MoveUp() {
 }
 
 void TreeControl::MoveDown() {
-    TreeNode* current = Current();
+    std::shared_ptr<TreeNode> current = CurrentNode();
     if (Empty() || current == nullptr) return;
     TreeAdress address = CurrentPath;
     if (current->Expanded) {
@@ -74,7 +73,7 @@ void TreeControl::MoveDown() {
     bool levelChanged = false;
     while (!address.Indexes.empty()) {
         ++address.Indexes.back();
-        if (TreeNode* node = NodeAt(address)) {
+        if (std::shared_ptr<TreeNode> node = NodeAt(address)) {
             Announce(address, node, levelChanged);
             return;
         }
@@ -84,7 +83,7 @@ void TreeControl::MoveDown() {
 }
 
 void TreeControl::CollapseOrParent() {
-    TreeNode* current = Current();
+    std::shared_ptr<TreeNode> current = CurrentNode();
     if (Empty() || current == nullptr) return;
     if (current->Expanded) {
         current->Expanded = false;
@@ -94,11 +93,11 @@ void TreeControl::CollapseOrParent() {
     if (Depth() <= 1) return;
     TreeAdress address = CurrentPath;
     address.Indexes.pop_back();
-    if (TreeNode* parent = NodeAt(address)) Announce(address, parent, true);
+    if (std::shared_ptr<TreeNode> parent = NodeAt(address)) Announce(address, parent, true);
 }
 
 void TreeControl::ExpandOrChild() {
-    TreeNode* current = Current();
+    std::shared_ptr<TreeNode> current = CurrentNode();
     if (Empty() || current == nullptr || current->Children.empty()) return;
     if (!current->Expanded) {
         current->Expanded = true;
@@ -119,17 +118,15 @@ void TreeControl::MoveFirst() {
 void TreeControl::MoveLast() {
     if (Empty()) return;
     TreeAdress address{{static_cast<int32_t>(Root->Children.size()) - 1}, -1};
-    TreeNode* node = NodeAt(address);
+    std::shared_ptr<TreeNode> node = NodeAt(address);
     DescendToLastVisible(address, node);
     if (address == CurrentPath || node == nullptr) return;
     Announce(address, node, address.Indexes.size() != CurrentPath.Indexes.size());
 }
 
-void TreeControl::Announce(const TreeAdress& address, TreeNode* node, bool levelChanged) {
+void TreeControl::Announce(const TreeAdress& address, const std::shared_ptr<TreeNode>& node, bool levelChanged) {
     CurrentPath = address;
     CurrentPath.Position = -1;
-    CurrentNode = node;
-    ResolvePending = false;
     PlayMoveSound();
     FocuseChanged.Invoke(this, FocuseChangedEventArgs{node, CurrentPath});
     Speech::Speak(NodeText(levelChanged));
@@ -140,7 +137,7 @@ void TreeControl::PlayMoveSound() {
 }
 
 std::string TreeControl::NodeText(bool levelChanged) const {
-    TreeNode* node = Current();
+    std::shared_ptr<TreeNode> node = CurrentNode();
     if (node == nullptr || CurrentPath.Indexes.empty()) return {};
     std::string text;
     if (levelChanged) text = AudioFormTexts::Fill(AudioFormTexts::Get("TreeControlLevel"), std::to_string(Depth())) + " ";
@@ -150,14 +147,14 @@ std::string TreeControl::NodeText(bool levelChanged) const {
     }
     TreeAdress parentAddress = CurrentPath;
     parentAddress.Indexes.pop_back();
-    TreeNode* parent = NodeAt(parentAddress);
+    std::shared_ptr<TreeNode> parent = NodeAt(parentAddress);
     int32_t siblings = parent == nullptr ? 0 : static_cast<int32_t>(parent->Children.size());
     return text + AudioFormTexts::ItemsCount(CurrentPath.Indexes.back() + 1, siblings);
 }
 
 std::string TreeControl::Description() const {
     std::string text = Text() + " " + AudioFormTexts::Get("TreeControlName");
-    if (Empty()) return text;
+    if (Empty() || CurrentNode() == nullptr) return text;
     return text + ". " + NodeText(false) + " " +
            AudioFormTexts::Fill(AudioFormTexts::Get("TreeControlLevel"), std::to_string(Depth()));
 }

@@ -70,6 +70,9 @@ void MenuScreen::Move(int32_t step) {
     if (PreviousIndex >= 0 && PreviousIndex <= last) {
         auto left = Items[static_cast<std::size_t>(PreviousIndex)];
         left->Unfocused.Invoke(left.get());
+        // The handler may have shrunk or emptied the menu.
+        KeepIndexInItems();
+        if (Items.empty()) return;
     }
     auto current = CurrentItem();
     current->Focused.Invoke(current.get());
@@ -90,6 +93,8 @@ void MenuScreen::Update(float ms) {
     // The current item is always one of Items, so this is Enter's "enabled item is activated";
     // it also copes with an escape handler that emptied the menu.
     if (Keyboard::IsKeyPressed(WbKeys::RETURN)) ActivateItem(CurrentItem());
+    // Item handlers may have shrunk the menu.
+    KeepIndexInItems();
 }
 
 void MenuScreen::OnActivated(bool pushed) {
@@ -116,6 +121,7 @@ void MenuScreen::KeepIndexInItems() {
 }
 
 void MenuScreen::JumpTo(int32_t index) {
+    if (Items.empty()) return;
     CurrentIndex = PreviousIndex = index;
     SpeakCurrentItem(true);
     PlaySound(Options->MoveSound);

@@ -1,12 +1,12 @@
 #include "game/common/GameUtils.h"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "framework/forms/NumberText.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/SaturatingMath.h"
 #include "game/storage/DataStorage.h"
 
 namespace vantorel {
@@ -96,9 +96,7 @@ int32_t GameUtils::GetDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     // The differences wrap as 32-bit values do; the root is capped at the int range.
     auto dx = static_cast<int32_t>(static_cast<uint32_t>(x1) - static_cast<uint32_t>(x2));
     auto dy = static_cast<int32_t>(static_cast<uint32_t>(y1) - static_cast<uint32_t>(y2));
-    double root = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-    if (root >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(root);
+    return SaturateToInt(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
 }
 
 std::string GameUtils::GetFileSizeText(int64_t bytes) {

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/modes/GameMode.h"
-#include "game/points/SessionRules.h"
-#include "game/stats/RuleSupport.h"
+#include "game/common/SaturatingMath.h"
+#include "game/session/SessionSupport.h"
 #include "game/storage/DataStorage.h"
 #include "game/storage/OptionsStorage.h"
 #include "game/storage/StatisticsStorage.h"
 
 namespace vantorel {
+
+using S = SessionSupport;
 
 namespace {
 
@@ -21,14 +22,8 @@ constexpr int32_t WarningThreshold = -499;
 // The most a destroyed object is worth before the aura's bonus.
 constexpr double DestroyPointsCap = 3350;
 
-bool ModeFlag(bool GameMode::*flag) { return GameMode::Current && GameMode::Current->*flag; }
-
-int32_t WholeMilliseconds(const wembric::DeltaBasedTimer& timer) {
-    return static_cast<int32_t>(timer.ElapsedMilliseconds);
-}
-
 void ExpireStreak(int32_t& streak, const wembric::DeltaBasedTimer& timer) {
-    if (streak > 0 && WholeMilliseconds(timer) > StreakMilliseconds) streak = 0;
+    if (streak > 0 && timer.WholeMilliseconds() > StreakMilliseconds) streak = 0;
 }
 
 }  // namespace
@@ -36,11 +31,11 @@ void ExpireStreak(int32_t& streak, const wembric::DeltaBasedTimer& timer) {
 GamePointCounter::GamePointCounter() { Reset(); }
 
 void GamePointCounter::AddPoints(int32_t amount) {
-    if (!ModeFlag(&GameMode::ScoresPoints)) return;
-    if (amount > 0) amount = SessionRules::Truncate(amount * SessionRules::LeaderAuraBonus());
-    Points = RuleSupport::SaturatingAdd(Points, amount);
+    if (!S::ScoresPoints()) return;
+    if (amount > 0) amount = SaturateToInt(amount * S::LeaderAuraBonus());
+    Points = SaturatingAdd(Points, amount);
     if (Points < WarningThreshold && !ScoresUnderAnnounced) {
-        SessionRules::PlayWorld("Game/ScoresUnder.ogg");
+        S::Play(S::WorldSounds(), "Game/ScoresUnder.ogg");
         ScoresUnderAnnounced = true;
     } else if (ScoresUnderAnnounced && Points >= WarningThreshold) {
         ScoresUnderAnnounced = false;
@@ -52,10 +47,10 @@ void GamePointCounter::OnObjectHit() {
     ObjectHitTimer.Restart();
     int32_t streak = ++ObjectHitStreak;
     ++ObjectHits;
-    if (auto* stats = SessionRules::CountedStatistics()) stats->ObjectHits.Value += 1;
-    AddPoints(SessionRules::Truncate(streak * (0.03 * (streak - 1) + 1)));
-    if (SessionRules::Options().AllowPlayObjectNotifySounds) {
-        SessionRules::PlayWorld("Bonuses/PowerupBeep.ogg", static_cast<float>(3 * streak + 70));
+    if (auto* stats = S::CountedStatistics()) stats->ObjectHits.Value += 1;
+    AddPoints(SaturateToInt(streak * (0.03 * (streak - 1) + 1)));
+    if (S::Options().AllowPlayObjectNotifySounds) {
+        S::Play(S::WorldSounds(), "Bonuses/PowerupBeep.ogg", static_cast<float>(3 * streak + 70));
     }
 }
 
@@ -63,41 +58,41 @@ void GamePointCounter::OnObjectDestroyed() {
     DestroyTimer.Restart();
     int32_t streak = ++DestroyStreak;
     ++DestroyedObjects;
-    if (auto* stats = SessionRules::CountedStatistics()) stats->DestroyedObjects.Value += 1;
+    if (auto* stats = S::CountedStatistics()) stats->DestroyedObjects.Value += 1;
     double points = static_cast<double>(streak) * (streak + 15.0);
-    points = std::min(points, DestroyPointsCap * SessionRules::LeaderAuraBonus());
-    AddPoints(SessionRules::Truncate(points));
-    if (SessionRules::Options().AllowPlayObjectNotifySounds) {
-        SessionRules::PlayWorld("Objects/ObjectDestroy.ogg", static_cast<float>(5 * streak + 80));
+    points = std::min(points, DestroyPointsCap * S::LeaderAuraBonus());
+    AddPoints(SaturateToInt(points));
+    if (S::Options().AllowPlayObjectNotifySounds) {
+        S::Play(S::WorldSounds(), "Objects/ObjectDestroy.ogg", static_cast<float>(5 * streak + 80));
     }
 }
 
 void GamePointCounter::OnFloorBounce() {
     int32_t before = FloorCount++;
     ++BallFloorHits;
-    if (auto* stats = SessionRules::CountedStatistics()) stats->BallFloorHits.Value += 1;
-    AddPoints(SessionRules::Truncate(-10.0 * before));
+    if (auto* stats = S::CountedStatistics()) stats->BallFloorHits.Value += 1;
+    AddPoints(SaturateToInt(-10.0 * before));
 }
 
 void GamePointCounter::OnCeilingBounce() {
     CeilingTimer.Restart();
     double before = CeilingStreak++;
-    if (auto* stats = SessionRules::CountedStatistics()) stats->BallCeilHits.Value += 1;
-    AddPoints(SessionRules::Truncate((1000 * before + 1000) * (0.2 * before + 1)));
+    if (auto* stats = S::CountedStatistics()) stats->BallCeilHits.Value += 1;
+    AddPoints(SaturateToInt((1000 * before + 1000) * (0.2 * before + 1)));
 }
 
 void GamePointCounter::OnBatHit() {
     ++BatHits;
-    if (SessionRules::Options().PlayBatHitSuccessSound && FloorCount != 1) {
-        SessionRules::PlayWorld("Game/BallHitSuccess.ogg");
+    if (S::Options().PlayBatHitSuccessSound && FloorCount != 1) {
+        S::Play(S::WorldSounds(), "Game/BallHitSuccess.ogg");
     }
-    auto* stats = SessionRules::CountedStatistics();
+    auto* stats = S::CountedStatistics();
     if (stats) stats->BatHits.Value += 1;
     if (FloorCount == 1) {
         int32_t streak = ++PerfectHitStreak;
         if (stats && stats->PerfectHitsStreak.Value < streak) stats->PerfectHitsStreak.Value = streak;
-        AddPoints(SessionRules::Truncate(static_cast<double>(streak) * std::max(50, 76 - streak)));
-        SessionRules::PlayWorld("Bonuses/Bonus1.ogg", static_cast<float>(2 * streak + 98));
+        AddPoints(SaturateToInt(static_cast<double>(streak) * std::max(50, 76 - streak)));
+        S::Play(S::WorldSounds(), "Bonuses/Bonus1.ogg", static_cast<float>(2 * streak + 98));
     } else if (FloorCount > 1) {
         PerfectHitStreak = 0;
     }
@@ -109,29 +104,29 @@ void GamePointCounter::OnBallCaught() {
     // The perfect streak survives a catch only when it grew since the previous one.
     if (PerfectHitStreak == PerfectStreakAtCatch) PerfectHitStreak = 0;
     PerfectStreakAtCatch = PerfectHitStreak;
-    if (auto* stats = SessionRules::CountedStatistics()) stats->BallsCaught.Value += 1;
+    if (auto* stats = S::CountedStatistics()) stats->BallsCaught.Value += 1;
     FloorCount = 0;
 }
 
 void GamePointCounter::ApplyHoldingFine() {
-    if (!ModeFlag(&GameMode::AppliesFines)) return;
-    AddPoints(SessionRules::Truncate(-std::pow(2.0, HoldingSeconds)));
+    if (!S::AppliesFines()) return;
+    AddPoints(SaturateToInt(-std::pow(2.0, HoldingSeconds)));
     ++HoldingSeconds;
 }
 
 void GamePointCounter::ApplyStandingFine() {
-    if (!ModeFlag(&GameMode::AppliesFines)) return;
+    if (!S::AppliesFines()) return;
     int32_t seconds = ++StandingSeconds;
-    if (seconds > 9) AddPoints(SessionRules::Truncate(-50.0 * (seconds - 9)));
-    if (seconds == 9) SessionRules::PlayWorld("Game/FineStanding.ogg");
+    if (seconds > 9) AddPoints(SaturateToInt(-50.0 * (seconds - 9)));
+    if (seconds == 9) S::Play(S::WorldSounds(), "Game/FineStanding.ogg");
 }
 
 void GamePointCounter::ApplySwingingFine() {
-    if (!ModeFlag(&GameMode::AppliesFines)) return;
+    if (!S::AppliesFines()) return;
     int32_t swings = ++IdleSwings;
     if (swings <= 4) return;
-    SessionRules::PlayWorld("Game/FineSwinging.ogg");
-    AddPoints(SessionRules::Truncate(-125.0 * (swings - 4)));
+    S::Play(S::WorldSounds(), "Game/FineSwinging.ogg");
+    AddPoints(SaturateToInt(-125.0 * (swings - 4)));
 }
 
 void GamePointCounter::ExpireStreaks() {

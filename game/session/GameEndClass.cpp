@@ -6,12 +6,12 @@
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundManagerSlot.h"
+#include "game/common/SaturatingMath.h"
 #include "game/points/GamePointCounter.h"
 #include "game/points/RewardCoinFormula.h"
 #include "game/session/GameScreenClass.h"
 #include "game/session/SessionRecording.h"
 #include "game/session/SessionSupport.h"
-#include "game/stats/RuleSupport.h"
 #include "game/storage/DataStorage.h"
 
 namespace vantorel {
@@ -85,7 +85,7 @@ int64_t GameEndClass::endSoundTimeLeft() const {
 void GameEndClass::stepFade() {
     if (Phase != Fading) return;
     fadeWorldSounds();
-    if (S::WholeMilliseconds(Timer) <= FadeMilliseconds || S::WorldSounds().Volume() != 0) return;
+    if (Timer.WholeMilliseconds() <= FadeMilliseconds || S::WorldSounds().Volume() != 0) return;
     Timer.Restart();
     SessionRecording::Stop(endSoundTimeLeft());
     S::Play(S::InterfaceSounds(), "Game/Reward.ogg");
@@ -93,7 +93,7 @@ void GameEndClass::stepFade() {
 }
 
 void GameEndClass::stepReward() {
-    if (Phase != WaitingForReward || S::WholeMilliseconds(Timer) <= RewardMilliseconds) return;
+    if (Phase != WaitingForReward || Timer.WholeMilliseconds() <= RewardMilliseconds) return;
     Timer.Restart();
     GamePointCounter& counter = S::PointCounter();
     GameDataStorage& data = S::GameData();
@@ -101,7 +101,7 @@ void GameEndClass::stepReward() {
         int32_t coins = CalculateRewardCoins(counter.Points);
         CoinsLeft = coins;
         counter.RewardCoins = coins;
-        data.Coins = RuleSupport::SaturatingAdd(data.Coins, coins);
+        data.Coins = SaturatingAdd(data.Coins, coins);
     }
     StatItem& maximum = data.Stats.MaximumPoints;
     maximum.Value = std::max(maximum.Value, static_cast<double>(counter.Points));
@@ -110,7 +110,7 @@ void GameEndClass::stepReward() {
 }
 
 void GameEndClass::stepCoinCount() {
-    if (Phase != CountingCoins || S::WholeMilliseconds(Timer) < CoinTickMilliseconds) return;
+    if (Phase != CountingCoins || Timer.WholeMilliseconds() < CoinTickMilliseconds) return;
     Timer.Restart();
     if (CoinsLeft <= 0) {
         Phase = Finished;
@@ -132,7 +132,7 @@ void GameEndClass::stepCoinCount() {
 void GameEndClass::stepGameOver() {
     if (Phase != GameOver) return;
     fadeWorldSounds();
-    if (S::WholeMilliseconds(Timer) <= GameOverMilliseconds) return;
+    if (Timer.WholeMilliseconds() <= GameOverMilliseconds) return;
     Timer.Restart();
     if (S::Options().RecordingCancellation) {
         SessionRecording::Cancel();

@@ -2,6 +2,7 @@
 // GameProcessKeys.cpp.
 #include "game/session/GameProcessClass.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -106,7 +107,7 @@ void GameProcessClass::rampVolume() {
     float target = S::Options().GameVolume;
     float volume = world.Volume();
     if (volume < target) {
-        if (S::WholeMilliseconds(VolumeRampTimer) > VolumeRampMilliseconds) {
+        if (VolumeRampTimer.WholeMilliseconds() > VolumeRampMilliseconds) {
             S::SetGameSoundsVolume(target);
         } else {
             S::SetGameSoundsVolume(S::RoundToHundredths(volume + GameScreenClass::VolumeStep));
@@ -116,7 +117,8 @@ void GameProcessClass::rampVolume() {
 }
 
 float GameProcessClass::getForcePerFrame() const {
-    return ForcePerFrame + static_cast<float>(PowerRecoveringLevel) * 15.0f / S::FramesPerSecond();
+    auto framesPerSecond = static_cast<uint32_t>(S::FramesPerSecond());
+    return ForcePerFrame + static_cast<float>(PowerRecoveringLevel) * GameDataStorage::PowerRecoveringBonus(framesPerSecond);
 }
 
 void GameProcessClass::chargeForce() {
@@ -138,7 +140,7 @@ void GameProcessClass::chargeForce() {
 }
 
 void GameProcessClass::resolveSwing() {
-    if (!SwingPending || S::WholeMilliseconds(ActionTimer) <= SwingDelay) return;
+    if (!SwingPending || ActionTimer.WholeMilliseconds() <= SwingDelay) return;
     bool ballSkill = SelectedSkillSlot && (SelectedSkillSlot->SkillName == Skill::Names::Immateriality ||
                                            SelectedSkillSlot->SkillName == Skill::Names::SuperElasticity);
     std::optional<SkillEffect> effect;
@@ -171,12 +173,12 @@ void GameProcessClass::updatePracticeCue() {
 }
 
 void GameProcessClass::tickSecond() {
-    if (S::WholeMilliseconds(TickTimer) < TickMilliseconds) return;
+    if (TickTimer.WholeMilliseconds() < TickMilliseconds) return;
     TickTimer.Restart();
     if (!S::Untimed()) TimeLeft -= 1;
     GamePointCounter& points = S::PointCounter();
     if (BallsInHand > 0) points.ApplyHoldingFine();
-    if (S::WholeMilliseconds(MoveTimer) < TickMilliseconds) {
+    if (MoveTimer.WholeMilliseconds() < TickMilliseconds) {
         points.StandingSeconds = 0;
     } else {
         points.ApplyStandingFine();
@@ -191,14 +193,14 @@ void GameProcessClass::checkGameOver() {
 }
 
 void GameProcessClass::stepJumpUp() {
-    if (JumpState != 1 || S::WholeMilliseconds(JumpTimer) <= JumpStepMilliseconds) return;
+    if (JumpState != 1 || JumpTimer.WholeMilliseconds() <= JumpStepMilliseconds) return;
     JumpTimer.Restart();
     PlayerY += 1;
     if (JumpStepsLeft-- == 1) JumpState = 2;
 }
 
 void GameProcessClass::stepLanding() {
-    if (JumpState != 2 || S::WholeMilliseconds(JumpTimer) < FallStepMilliseconds) return;
+    if (JumpState != 2 || JumpTimer.WholeMilliseconds() < FallStepMilliseconds) return;
     JumpTimer.Restart();
     PlayerY -= 1;
     if (PlayerY >= 0) return;
@@ -209,7 +211,7 @@ void GameProcessClass::stepLanding() {
 }
 
 void GameProcessClass::resolveCatch() {
-    if (!CatchPending || S::WholeMilliseconds(ActionTimer) < CatchDelay) return;
+    if (!CatchPending || ActionTimer.WholeMilliseconds() < CatchDelay) return;
     if (Grid->TryCatch(PlayerX, PlayerY)) {
         BallsInHand += 1;
         S::DestroySlot(PracticeCueSlot);
@@ -224,7 +226,7 @@ void GameProcessClass::updateBallLeap() {
         LeapSlot->Update(false);
         if (!LeapSlot->Active()) LeapSlot.reset();
     }
-    if (LeapState == 1 && S::WholeMilliseconds(MoveTimer) > LeapStepMilliseconds) {
+    if (LeapState == 1 && MoveTimer.WholeMilliseconds() > LeapStepMilliseconds) {
         MoveTimer.Restart();
         if (Grid->Balls.empty()) {
             // The ball was caught on the way: the leap ends and the player falls back.
@@ -233,14 +235,15 @@ void GameProcessClass::updateBallLeap() {
             return;
         }
         const Ball& ball = *Grid->Balls.front();
-        PlayerX += Toward(PlayerX, ball.X);
+        // A ball can stand a column beyond a wall for a step; the player stops at the wall.
+        PlayerX = std::clamp(PlayerX + Toward(PlayerX, ball.X), LeftWall, RightWall);
         PlayerY += Toward(PlayerY, ball.Y);
         if (CharacterView && !BallView) S::MoveListeners(static_cast<float>(PlayerX), static_cast<float>(PlayerY));
         if (std::abs(PlayerX - ball.X) <= LeapArrival && std::abs(PlayerY - ball.Y) <= LeapArrival) {
             LeapState = 2;
             playSwingWhoosh();
         }
-    } else if (LeapState == 2 && S::WholeMilliseconds(MoveTimer) > LeapSwingMilliseconds) {
+    } else if (LeapState == 2 && MoveTimer.WholeMilliseconds() > LeapSwingMilliseconds) {
         SwingPending = true;
         LeapState = 0;
         JumpState = 2;

@@ -43,6 +43,9 @@ public:
     static constexpr int32_t LosingPoints = -999;
     static constexpr float MaximumForce = 250;
     static constexpr int32_t SessionSeconds = 300;
+    // The columns the player stands on lie between the two walls.
+    static constexpr int32_t LeftWall = 0;
+    static constexpr int32_t RightWall = 20;
 
     // Every field 0, false or null except the force rate, the timers and the values of reset.
     GameProcessClass();

@@ -28,8 +28,6 @@ using wembric::RandomSource;
 namespace {
 
 constexpr int32_t StepMilliseconds = 100;
-constexpr int32_t LeftWall = 0;
-constexpr int32_t RightWall = 20;
 constexpr int32_t JumpAcceptedAfter = 124;
 constexpr int32_t CatchLock = 450;
 constexpr int32_t SwingLock = 350;
@@ -45,7 +43,7 @@ void Speak(const std::string& key) { wembric::Speech::Speak(wembric::LanguagePac
 
 }  // namespace
 
-bool GameProcessClass::actionLocked() const { return S::WholeMilliseconds(ActionTimer) < ActionLock; }
+bool GameProcessClass::actionLocked() const { return ActionTimer.WholeMilliseconds() < ActionLock; }
 
 // [SECTION] Moving and facing
 
@@ -56,10 +54,10 @@ void GameProcessClass::playerMoveRight() { stepPlayer(1); }
 // One step of a held move key, paced by the move timer. A step into a wall is a bump, which also
 // counts as movement for the standing fine.
 void GameProcessClass::stepPlayer(int32_t direction) {
-    if (actionLocked() || S::WholeMilliseconds(MoveTimer) < StepMilliseconds) return;
+    if (actionLocked() || MoveTimer.WholeMilliseconds() < StepMilliseconds) return;
     MoveTimer.Restart();
     int32_t wall = direction < 0 ? LeftWall : RightWall;
-    if (PlayerX == wall) {
+    if (direction < 0 ? PlayerX <= wall : PlayerX >= wall) {
         S::PlayAt("Player/Wall.ogg", wall, PlayerY);
         return;
     }
@@ -86,7 +84,7 @@ void GameProcessClass::setFacing(int32_t facing) {
 }
 
 void GameProcessClass::playerJump() {
-    if (actionLocked() || S::WholeMilliseconds(JumpTimer) <= JumpAcceptedAfter || !JumpUnlocked) return;
+    if (actionLocked() || JumpTimer.WholeMilliseconds() <= JumpAcceptedAfter || !JumpUnlocked) return;
     JumpTimer.Restart();
     JumpStepsLeft = 4;
     JumpState = 1;
@@ -202,9 +200,7 @@ void GameProcessClass::useBallLeap() {
     S::Play(S::WorldSounds(), "Skills/Failed.ogg");
 }
 
-void GameProcessClass::countSkillUse() {
-    if (S::CountsStatistics()) S::GameData().Stats.TotalSkillsUsed.Value += 1;
-}
+void GameProcessClass::countSkillUse() { S::CountSkillUse(); }
 
 // [SECTION] Skill slots
 

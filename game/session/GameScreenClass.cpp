@@ -92,7 +92,8 @@ void GameScreenClass::stepProcessPhase() {
 
 // The character view is kept for the next session when the options ask, and forgotten otherwise.
 void GameScreenClass::keepCharacterView() {
-    OptionsStorage& options = S::Options();
+    if (!DataStorage::Options) return;
+    OptionsStorage& options = *DataStorage::Options;
     bool kept = options.SaveCharacterView ? Process->CharacterView : false;
     if (options.CharacterViewEnabled == kept) return;
     options.CharacterViewEnabled = kept;

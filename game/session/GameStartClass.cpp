@@ -11,7 +11,7 @@ void GameStartClass::Restart() {
 }
 
 void GameStartClass::Update(float) {
-    if (Done || SessionSupport::WholeMilliseconds(Timer) < 1000) return;
+    if (Done || Timer.WholeMilliseconds() < 1000) return;
     Timer.Restart();
     if (Count == Counts) {
         Done = true;

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "framework/core/Game.h"
-#include "framework/core/Timers.h"
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundManagerSlot.h"
@@ -46,12 +45,22 @@ wembric::Sound& SessionSupport::Music() { return *Globals::Music(); }
 
 GamePointCounter& SessionSupport::PointCounter() { return Globals::PointCounter(); }
 
-OptionsStorage& SessionSupport::Options() {
-    static OptionsStorage defaults;
+const OptionsStorage& SessionSupport::Options() {
+    static const OptionsStorage defaults;
     return DataStorage::Options ? *DataStorage::Options : defaults;
 }
 
 GameDataStorage& SessionSupport::GameData() { return RuleSupport::CurrentGameData(); }
+
+double SessionSupport::LeaderAuraBonus() {
+    return DataStorage::GameData ? DataStorage::GameData->LeaderAuraBonus() : 1.0;
+}
+
+int32_t SessionSupport::MinObjectsOnField() {
+    return DataStorage::GameData ? DataStorage::GameData->MinObjectsOnField() : 25;
+}
+
+bool SessionSupport::MineUnlocked() { return DataStorage::GameData && DataStorage::GameData->MineUnlocked; }
 
 bool SessionSupport::Recordable() { return ModeHas(&GameMode::Recordable); }
 
@@ -63,10 +72,16 @@ bool SessionSupport::PracticeHitCue() { return ModeHas(&GameMode::PracticeHitCue
 
 bool SessionSupport::CountsStatistics() { return ModeHas(&GameMode::CountsStatistics); }
 
+bool SessionSupport::AppliesFines() { return ModeHas(&GameMode::AppliesFines); }
+
 bool SessionSupport::IsPractice() { return GameMode::IsPracticeRunning(); }
 
-int32_t SessionSupport::WholeMilliseconds(const wembric::DeltaBasedTimer& timer) {
-    return static_cast<int32_t>(timer.ElapsedMilliseconds);
+StatisticsStorage* SessionSupport::CountedStatistics() {
+    return CountsStatistics() && DataStorage::GameData ? &DataStorage::GameData->Stats : nullptr;
+}
+
+void SessionSupport::CountSkillUse() {
+    if (StatisticsStorage* stats = CountedStatistics()) stats->TotalSkillsUsed.Value += 1;
 }
 
 float SessionSupport::RoundToHundredths(float value) {

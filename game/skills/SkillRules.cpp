@@ -4,6 +4,7 @@
 
 #include "framework/speech/Speech.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/SaturatingMath.h"
 #include "game/skills/StoreItemInfoMenuClass.h"
 #include "game/stats/RuleSupport.h"
 #include "game/storage/GameDataStorage.h"
@@ -104,7 +105,7 @@ bool SkillRules::Upgrade(Skill& skill) {
     }
     int32_t price = skill.Price();
     data.AchievementPoints -= price;
-    skill.AchievementPointsSpent = RuleSupport::SaturatingAdd(skill.AchievementPointsSpent, price);
+    skill.AchievementPointsSpent = SaturatingAdd(skill.AchievementPointsSpent, price);
     skill.Level += 1;
     RuleSupport::PlayMenuSound("Menu/SkillUpgrade.ogg");
     wembric::Speech::Speak(BuyButtonText(skill));

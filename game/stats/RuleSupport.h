@@ -1,5 +1,4 @@
-// Small helpers the statistics, skills and store share: the player's current game data,
-// additions to stored counters that a hand-edited save could push past the int range, and the
+// Small helpers the statistics, skills and store share: the player's current game data and the
 // one-off cues they play on the shared sound managers.
 #pragma once
 
@@ -14,8 +13,6 @@ class RuleSupport {
 public:
     // The loaded game data; std::logic_error before it is loaded.
     static GameDataStorage& CurrentGameData();
-    // a + b capped at the int range.
-    static int32_t SaturatingAdd(int32_t a, int64_t b);
     // Plays a file once on Globals::MenuSounds: centred, normal pitch and volume, from the start.
     static void PlayMenuSound(const std::string& file);
     // The same on Globals::WorldSounds (not positional).

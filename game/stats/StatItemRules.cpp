@@ -1,7 +1,6 @@
 #include "game/stats/StatItemRules.h"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 #include "framework/speech/Speech.h"
 #include "framework/text/LanguagePack.h"
 #include "game/common/GameUtils.h"
+#include "game/common/SaturatingMath.h"
 #include "game/stats/RuleSupport.h"
 #include "game/storage/GameDataStorage.h"
 
@@ -69,13 +69,7 @@ bool StatItemRules::RewardIsAvailable(const StatItem& item) { return item.Value 
 
 int32_t StatItemRules::RewardPoints(double rewardLevel) {
     // A hand-edited level beyond the int range counts as the largest int.
-    constexpr double highest = std::numeric_limits<int32_t>::max();
-    constexpr double lowest = std::numeric_limits<int32_t>::min();
-    int32_t claimed = std::isnan(rewardLevel) ? 0
-                      : rewardLevel >= highest ? std::numeric_limits<int32_t>::max()
-                      : rewardLevel <= lowest  ? std::numeric_limits<int32_t>::min()
-                                               : static_cast<int32_t>(rewardLevel);
-    return claimed / 3 + 1;
+    return SaturateToInt(rewardLevel) / 3 + 1;
 }
 
 std::string StatItemRules::GetRewardText(const StatItem& item) {
@@ -98,7 +92,7 @@ bool StatItemRules::ClaimReward(StatItem& item) {
         return false;
     }
     GameDataStorage& data = RuleSupport::CurrentGameData();
-    data.AchievementPoints = RuleSupport::SaturatingAdd(data.AchievementPoints, RewardPoints(item.RewardLevel));
+    data.AchievementPoints = SaturatingAdd(data.AchievementPoints, RewardPoints(item.RewardLevel));
     item.RewardLevel += 1;
     RuleSupport::PlayMenuSound("Menu/StatReward.ogg");
     wembric::Speech::Speak(GetRewardText(item));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "VantorelSettings.h"
@@ -212,20 +213,23 @@ void DataStorage::SaveOptions() {
     wembric::platform::AtomicFile::WriteAllBytes(OptionsPath, bytes);
 }
 
-void DataStorage::SaveGameData() {
-    if (!GameData) return;
-    CreateUserDataFolder();
-    if (GameData->LastSavedGameVersion != CurrentVersion) GameData->LastSavedGameVersion = CurrentVersion;
-    auto& saves = GameDataSaves();
-    saves.Write(saves.Take(SourceGenerationContext::Write(*GameData)));
-}
+void DataStorage::SaveGameData() { WriteGameData(false); }
 
-void DataStorage::SaveGameDataInBackground() {
+void DataStorage::SaveGameDataInBackground() { WriteGameData(true); }
+
+// The state is stamped and taken on the calling (main) thread in both cases; only the encoding and
+// the file write may move to the worker.
+void DataStorage::WriteGameData(bool inBackground) {
     if (!GameData) return;
     CreateUserDataFolder();
     if (GameData->LastSavedGameVersion != CurrentVersion) GameData->LastSavedGameVersion = CurrentVersion;
     auto& saves = GameDataSaves();
-    saves.WriteInBackground(saves.Take(SourceGenerationContext::Write(*GameData)));
+    SaveCoordinator::Snapshot snapshot = saves.Take(SourceGenerationContext::Write(*GameData));
+    if (inBackground) {
+        saves.WriteInBackground(std::move(snapshot));
+    } else {
+        saves.Write(snapshot);
+    }
 }
 
 void DataStorage::WaitForPendingSaves() { GameDataSaves().WaitForPendingWrites(); }

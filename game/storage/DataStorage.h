@@ -85,6 +85,8 @@ public:
 
 private:
     static void CreateUserDataFolder();
+    // Stamps CurrentVersion into the game data and writes that state now or on a worker thread.
+    static void WriteGameData(bool inBackground);
     static bool AcceptsSaveVersion(const std::optional<wembric::Version>& version);
 };
 

@@ -1,25 +1,10 @@
 #include "game/storage/GameDataStorage.h"
 
 #include <cmath>
-#include <limits>
+
+#include "game/common/SaturatingMath.h"
 
 namespace vantorel {
-
-namespace {
-
-// Truncates toward zero and caps at the int range, so hand-edited levels never overflow.
-int32_t SaturateToInt(double value) {
-    constexpr double lowest = std::numeric_limits<int32_t>::min();
-    constexpr double highest = std::numeric_limits<int32_t>::max();
-    if (std::isnan(value)) return 0;
-    if (value <= lowest) return std::numeric_limits<int32_t>::min();
-    if (value >= highest) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
-
-int32_t SaturatingAdd(int32_t a, int64_t b) { return SaturateToInt(static_cast<double>(a + b)); }
-
-}  // namespace
 
 GameDataStorage::GameDataStorage() {
     for (int i = 0; i < SlotCount; ++i) SkillSlots[i] = SkillSlot(i + 1);

@@ -4,6 +4,7 @@
 
 #include "framework/forms/NumberText.h"
 #include "framework/text/LanguagePack.h"
+#include "game/common/SaturatingMath.h"
 #include "game/stats/RuleSupport.h"
 #include "game/storage/GameDataStorage.h"
 
@@ -28,8 +29,8 @@ bool StoreItemAura::Buy() {
     }
     GameDataStorage& data = RuleSupport::CurrentGameData();
     int64_t price = Price();
-    data.AchievementPoints = RuleSupport::SaturatingAdd(data.AchievementPoints, -price);
-    PointsSpentOf(data) = RuleSupport::SaturatingAdd(PointsSpentOf(data), price);
+    data.AchievementPoints = SaturatingAdd(data.AchievementPoints, -price);
+    PointsSpentOf(data) = SaturatingAdd(PointsSpentOf(data), price);
     LevelOf(data) += 1;
     ConfirmPurchase("Menu/SkillUpgrade.ogg");
     return true;

@@ -9,11 +9,13 @@
 #include "framework/sound/SoundManagerSlot.h"
 #include "game/common/Globals.h"
 #include "game/points/GamePointCounter.h"
-#include "game/points/SessionRules.h"
+#include "game/session/SessionSupport.h"
 #include "game/storage/OptionsStorage.h"
 #include "game/world/GameObjectGrid.h"
 
 namespace vantorel {
+
+using S = SessionSupport;
 
 using wembric::RandomSource;
 
@@ -44,12 +46,8 @@ int32_t Sign(int32_t value) { return (value > 0) - (value < 0); }
 
 int32_t FirstValue(const SkillEffect& effect) { return effect.Values.empty() ? 0 : effect.Values.front(); }
 
-bool WholeMillisecondsBelow(const wembric::DeltaBasedTimer& timer, int32_t interval) {
-    return static_cast<int32_t>(timer.ElapsedMilliseconds) < interval;
-}
-
 void PlayBounce(int32_t x, int32_t y) {
-    SessionRules::PlayWorldAt("Ball/BallBounce" + std::to_string(RandomSource::Next(1, 4)) + ".ogg", x, y);
+    S::PlayAt("Ball/BallBounce" + std::to_string(RandomSource::Next(1, 4)) + ".ogg", x, y);
 }
 
 }  // namespace
@@ -57,12 +55,12 @@ void PlayBounce(int32_t x, int32_t y) {
 Ball::Ball(int32_t x, int32_t y, int32_t verticalSpeed, int32_t horizontalSpeed, GameObjectGrid& grid,
            const std::optional<SkillEffect>& effect)
     : Grid(&grid), X(x), Y(y), VerticalSpeed(verticalSpeed), HorizontalSpeed(horizontalSpeed) {
-    LoopSoundName = SessionRules::Options().BallLoopSound;
+    LoopSoundName = S::Options().BallLoopSound;
     StartLoop();
     SmoothedPitch = TargetPitch();
     if (effect && effect->Kind == Skill::Names::Magnetism) {
         EffectPannel.StartMagnetism(FirstValue(*effect));
-        SessionRules::CountSkillUse();
+        S::CountSkillUse();
     }
 }
 
@@ -108,7 +106,7 @@ bool Ball::SteerToMagnetTarget() {
 }
 
 void Ball::StepHorizontal() {
-    if (WholeMillisecondsBelow(HorizontalTimer, HorizontalInterval)) return;
+    if (HorizontalTimer.WholeMilliseconds() < HorizontalInterval) return;
     HorizontalTimer.Restart();
     if (SteerToMagnetTarget()) {
         // Signed distance: its sign is the direction, its size sets the step interval.
@@ -140,7 +138,7 @@ void Ball::BounceOffWall(int32_t wallX) {
 
 void Ball::StepVertical() {
     // The vertical step needs strictly more than its interval.
-    if (static_cast<int32_t>(VerticalTimer.ElapsedMilliseconds) <= VerticalInterval) return;
+    if (VerticalTimer.WholeMilliseconds() <= VerticalInterval) return;
     VerticalTimer.Restart();
     if (SteerToMagnetTarget()) {
         VerticalSpeed = MagnetTarget->Y - Y;
@@ -162,7 +160,7 @@ void Ball::StepVertical() {
 
 void Ball::BounceOffCeiling() {
     Globals::PointCounter().OnCeilingBounce();
-    SessionRules::PlayWorld("Bonuses/Bonus2.ogg");
+    S::Play(S::WorldSounds(), "Bonuses/Bonus2.ogg");
     Y = Ceiling;
     VerticalSpeed = -Truncated(VerticalSpeed / 1.3);
 }
@@ -218,7 +216,7 @@ void Ball::MultiplySpeeds(int32_t horizontal, int32_t vertical) {
 bool Ball::TryBatHit(int32_t playerX, int32_t playerY, double force, int32_t direction,
                      const std::optional<SkillEffect>& effect) {
     if (std::abs(playerX - X) > BatReachColumns || std::abs(playerY - Y) > BatReachRows) return false;
-    SessionRules::PlayWorldAt("Ball/BallHit" + std::to_string(RandomSource::Next(1, 2)) + ".ogg", X, Y);
+    S::PlayAt("Ball/BallHit" + std::to_string(RandomSource::Next(1, 2)) + ".ogg", X, Y);
     Globals::PointCounter().OnBatHit();
     if (direction == 1) {
         HorizontalSpeed /= 2;
@@ -235,17 +233,17 @@ bool Ball::TryBatHit(int32_t playerX, int32_t playerY, double force, int32_t dir
     }
     if (effect && effect->Kind == Skill::Names::Immateriality) {
         EffectPannel.StartImmateriality(FirstValue(*effect));
-        SessionRules::CountSkillUse();
+        S::CountSkillUse();
     } else if (effect && effect->Kind == Skill::Names::SuperElasticity) {
         EffectPannel.StartSuperElasticity(FirstValue(*effect));
-        SessionRules::CountSkillUse();
+        S::CountSkillUse();
     }
     FloorBounces = 0;
     return true;
 }
 
 void Ball::UpdateLoopSound() {
-    const std::string& chosen = SessionRules::Options().BallLoopSound;
+    const std::string& chosen = S::Options().BallLoopSound;
     if (chosen == LoopSoundName) return;
     if (LoopSlot) LoopSlot->Destroy(true);
     LoopSoundName = chosen;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "game/points/SessionRules.h"
+#include "game/session/SessionSupport.h"
 
 namespace vantorel {
+
+using S = SessionSupport;
 
 namespace {
 
@@ -21,8 +23,8 @@ bool CountDown(int32_t& seconds, bool& active) {
 void BallEffectPannel::Tick() {
     CountDown(DestructiveTime, Destructive);
     CountDown(MagnetismTime, Magnetic);
-    if (CountDown(ImmaterialityTime, Immaterial)) SessionRules::PlayWorld("Skills/ImmaterialityEffectOff.ogg");
-    if (CountDown(SuperElasticityTime, SuperElastic)) SessionRules::PlayWorld("Skills/SuperElasticityEffectOff.ogg");
+    if (CountDown(ImmaterialityTime, Immaterial)) S::Play(S::WorldSounds(), "Skills/ImmaterialityEffectOff.ogg");
+    if (CountDown(SuperElasticityTime, SuperElastic)) S::Play(S::WorldSounds(), "Skills/SuperElasticityEffectOff.ogg");
 }
 
 void BallEffectPannel::StartDestructive(int32_t seconds) {
@@ -34,7 +36,7 @@ void BallEffectPannel::StartImmateriality(int32_t seconds) {
     if (!Immaterial) {
         Immaterial = true;
         StartDestructive(seconds);
-        SessionRules::PlayWorld("Skills/ImmaterialityEffectOn.ogg");
+        S::Play(S::WorldSounds(), "Skills/ImmaterialityEffectOn.ogg");
     }
     ImmaterialityTime = std::max(ImmaterialityTime, seconds);
 }
@@ -43,7 +45,7 @@ void BallEffectPannel::StartMagnetism(int32_t seconds) {
     if (!Magnetic) {
         Magnetic = true;
         StartDestructive(seconds);
-        SessionRules::PlayWorld("Skills/BallMagnet.ogg");
+        S::Play(S::WorldSounds(), "Skills/BallMagnet.ogg");
     }
     MagnetismTime = std::max(MagnetismTime, seconds);
 }
@@ -51,7 +53,7 @@ void BallEffectPannel::StartMagnetism(int32_t seconds) {
 void BallEffectPannel::StartSuperElasticity(int32_t seconds) {
     if (!SuperElastic) {
         SuperElastic = true;
-        SessionRules::PlayWorld("Skills/SuperElasticityEffectOn.ogg");
+        S::Play(S::WorldSounds(), "Skills/SuperElasticityEffectOn.ogg");
     }
     SuperElasticityTime = std::max(SuperElasticityTime, seconds);
 }

@@ -2,16 +2,18 @@
 
 #include <utility>
 
-#include "game/points/SessionRules.h"
+#include "game/session/SessionSupport.h"
 
 namespace vantorel {
+
+using S = SessionSupport;
 
 DestroyedGameObject::DestroyedGameObject(int32_t x, std::string soundName, int32_t delay)
     : SoundName(std::move(soundName)), X(x), Delay(delay) {}
 
 void DestroyedGameObject::Update() {
-    if (!Active || static_cast<int32_t>(Timer.ElapsedMilliseconds) < Delay) return;
-    SessionRules::PlayWorldAt(SoundName, X, 0);
+    if (!Active || Timer.WholeMilliseconds() < Delay) return;
+    S::PlayAt(SoundName, X, 0);
     Active = false;
 }
 

@@ -5,10 +5,12 @@
 #include "framework/sound/SoundManagerSlot.h"
 #include "game/common/Globals.h"
 #include "game/points/GamePointCounter.h"
-#include "game/points/SessionRules.h"
+#include "game/session/SessionSupport.h"
 #include "game/world/DestroyedGameObject.h"
 
 namespace vantorel {
+
+using S = SessionSupport;
 
 namespace {
 
@@ -47,7 +49,7 @@ void GameObject::Hit(int32_t impact) {
     HitTimer.Restart();
     std::string sound = "Objects/" + TypeName(Type) + "/Bounce" +
                         std::to_string(wembric::RandomSource::Next(1, BounceSoundCount)) + ".ogg";
-    SessionRules::PlayWorldAt(sound, X, Y);
+    S::PlayAt(sound, X, Y);
     Globals::PointCounter().OnObjectHit();
     Strength -= StrengthLoss(impact);
 }

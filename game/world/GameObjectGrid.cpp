@@ -9,10 +9,12 @@
 #include "framework/sound/SoundManagerSlot.h"
 #include "game/common/Globals.h"
 #include "game/points/GamePointCounter.h"
-#include "game/points/SessionRules.h"
+#include "game/session/SessionSupport.h"
 #include "game/world/GameObjectMine.h"
 
 namespace vantorel {
+
+using S = SessionSupport;
 
 using wembric::RandomSource;
 using Kind = GameObject::GameObjectType;
@@ -31,10 +33,6 @@ constexpr int32_t LastObjectColumn = 20;
 constexpr int32_t ShadowStrikeInterval = 45;
 // A catch reaches this far from the player.
 constexpr int32_t CatchReach = 2;
-
-int32_t WholeMilliseconds(const wembric::DeltaBasedTimer& timer) {
-    return static_cast<int32_t>(timer.ElapsedMilliseconds);
-}
 
 int32_t RandomIndex(std::size_t size) { return RandomSource::Next(0, static_cast<int32_t>(size) - 1); }
 
@@ -58,7 +56,7 @@ void GameObjectGrid::Reset() {
     for (int32_t round = 0; round < 3; ++round) {
         for (int32_t value = 0; value < OrdinaryBagValues; ++value) TypeBag.push_back(value);
     }
-    if (SessionRules::MineUnlocked()) TypeBag.push_back(MineBagValue);
+    if (S::MineUnlocked()) TypeBag.push_back(MineBagValue);
     cells_.clear();
     for (int32_t row = FirstObjectRow; row <= LastObjectRow; row += 2) {
         for (int32_t column = 0; column <= LastObjectColumn; column += 2) {
@@ -119,10 +117,10 @@ int32_t GameObjectGrid::IndexOf(const GameObject* object) const {
 }
 
 void GameObjectGrid::Update() {
-    int32_t minimum = SessionRules::MinObjectsOnField();
+    int32_t minimum = S::MinObjectsOnField();
     auto standing = static_cast<int32_t>(OccupiedCells.size());
     if (standing < minimum) SpawnObjects(minimum - standing);
-    if (WholeMilliseconds(TickTimer) >= TickMilliseconds) {
+    if (TickTimer.WholeMilliseconds() >= TickMilliseconds) {
         TickTimer.Restart();
         for (auto& ball : Balls) ball->EffectPannel.Tick();
         if (static_cast<int32_t>(OccupiedCells.size()) < MaximumObjects) SpawnObjects(1);
@@ -152,7 +150,7 @@ void GameObjectGrid::UpdateBall(Ball& ball) {
             }
         }
         // Objects nobody hit for a while vanish, silently and without points.
-        if (WholeMilliseconds(cell->Object->HitTimer) > VanishMilliseconds) {
+        if (cell->Object->HitTimer.WholeMilliseconds() > VanishMilliseconds) {
             RemoveObject(index, false);
             continue;
         }
@@ -202,7 +200,7 @@ bool GameObjectGrid::TryCatch(int32_t x, int32_t y) {
     for (auto at = Balls.begin(); at != Balls.end(); ++at) {
         Ball& ball = **at;
         if (std::abs(x - ball.X) > CatchReach || std::abs(y - ball.Y) > CatchReach) continue;
-        SessionRules::PlayWorldAt("Player/BallCatched" + std::to_string(RandomSource::Next(1, 3)) + ".ogg", x, y);
+        S::PlayAt("Player/BallCatched" + std::to_string(RandomSource::Next(1, 3)) + ".ogg", x, y);
         if (ball.LoopSlot) ball.LoopSlot->Destroy(true);
         Balls.erase(at);
         Globals::PointCounter().OnBallCaught();

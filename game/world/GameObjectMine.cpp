@@ -3,10 +3,12 @@
 #include "game/common/GameUtils.h"
 #include "game/common/Globals.h"
 #include "game/points/GamePointCounter.h"
-#include "game/points/SessionRules.h"
+#include "game/session/SessionSupport.h"
 #include "game/world/GameObjectGrid.h"
 
 namespace vantorel {
+
+using S = SessionSupport;
 
 GameObjectMine::GameObjectMine(int32_t x, int32_t y, GameObjectGrid& grid)
     : GameObject(x, y, GameObjectType::Mine, 3, 1), Grid(&grid) {}
@@ -18,7 +20,7 @@ void GameObjectMine::Explode(int32_t index) {
     const int32_t y = Y;
     grid.RemoveObject(index, false);
     Globals::PointCounter().OnObjectDestroyed();
-    SessionRules::PlayWorldAt("Objects/Mine/Explode.ogg", x, y);
+    S::PlayAt("Objects/Mine/Explode.ogg", x, y);
     // Each removal (a chain may take many cells) starts the scan again; cells before the first
     // one in reach were out of reach, so the objects are still taken in list order.
     for (std::size_t at = 0; at < grid.OccupiedCells.size();) {

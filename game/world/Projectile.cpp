@@ -7,11 +7,13 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundManagerSlot.h"
 #include "game/common/Globals.h"
-#include "game/points/SessionRules.h"
+#include "game/session/SessionSupport.h"
 #include "game/world/GameObjectGrid.h"
 #include "game/world/GameObjectMine.h"
 
 namespace vantorel {
+
+using S = SessionSupport;
 
 Projectile::Projectile(int32_t x, int32_t y, int32_t range, int32_t interval, int32_t hits,
                        const std::string& loopSound, std::vector<std::string> hitSounds, GameObjectGrid& grid)
@@ -24,7 +26,7 @@ Projectile::Projectile(int32_t x, int32_t y, int32_t range, int32_t interval, in
 Projectile::~Projectile() = default;
 
 void Projectile::Update() {
-    if (Finished || static_cast<int32_t>(Timer.ElapsedMilliseconds) < Interval) return;
+    if (Finished || Timer.WholeMilliseconds() < Interval) return;
     Timer.Restart();
     ++Y;
     --Range;
@@ -42,7 +44,7 @@ void Projectile::Update() {
         target.Hit(0);
         if (!HitSounds.empty()) {
             int32_t pick = wembric::RandomSource::Next(0, static_cast<int32_t>(HitSounds.size()) - 1);
-            SessionRules::PlayWorldAt(HitSounds[pick], X, Y);
+            S::PlayAt(HitSounds[pick], X, Y);
         }
         if (target.IsMine()) {
             static_cast<GameObjectMine&>(target).Explode(static_cast<int32_t>(at));

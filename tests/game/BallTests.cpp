@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "ScriptedRandom.h"
 #include "WorldTestRoom.h"
 #include "framework/sound/SoundManagerSlot.h"
 #include "game/world/GameObjectGrid.h"
@@ -16,6 +17,7 @@ namespace vantorel {
 namespace {
 
 using testing::WorldTestRoom;
+using wembric::testing::ScriptedRandom;
 
 class BallTest : public ::testing::Test {
 protected:
@@ -292,6 +294,53 @@ TEST_F(BallTest, ABallWithoutSideSpeedGoesEitherWayOrStays) {
         outcomes.insert(ball->X - 10);
     }
     EXPECT_EQ(outcomes, (std::set<int32_t>{-1, 0, 1}));
+}
+
+TEST_F(BallTest, EachBounceDrawsInTheOrderOfItsRules) {
+    using Range = ScriptedRandom::Range;
+    enum class Bounce { Wall, Floor, Object };
+    struct Case {
+        const char* Name;
+        Bounce Kind;
+        int32_t X, Y, Vertical, Horizontal;
+        std::vector<int32_t> Values;
+        std::vector<Range> Asked;
+        int32_t NewX, NewY, NewVertical, NewHorizontal;
+        const char* Sound;
+    };
+    const Case cases[] = {
+        // The step's loss of speed, then the wall's sound.
+        {"left wall", Bounce::Wall, 0, 20, 3, -2, {1, 3}, {{0, 1}, {1, 4}}, 0, 20, -2, 4, "Ball/BallBounce3.ogg"},
+        {"right wall", Bounce::Wall, 19, 20, -5, 6, {0, 1}, {{0, 1}, {1, 4}}, 19, 20, 3, -4, "Ball/BallBounce1.ogg"},
+        // A falling ball without side speed first draws a direction, then its drift, then the sound.
+        {"floor, drifting", Bounce::Floor, 5, 0, -7, 0, {-1, 1, 4}, {{-1, 1}, {0, 1}, {1, 4}}, 5, 0, 4, -2,
+         "Ball/BallBounce4.ogg"},
+        {"floor, straight", Bounce::Floor, 5, 0, -7, 0, {0, 2}, {{-1, 1}, {1, 4}}, 5, 0, 4, 0, "Ball/BallBounce2.ogg"},
+        {"floor, moving", Bounce::Floor, 5, 0, -13, 3, {1, 2}, {{0, 1}, {1, 4}}, 5, 0, 4, 4, "Ball/BallBounce2.ogg"},
+        // The object's sound, the extra of a falling ball, then the side of a ball without side speed.
+        {"object, falling straight", Bounce::Object, 10, 20, -6, 0, {2, 3, 2}, {{1, 4}, {1, 3}, {0, 2}}, 11, 21, 7, 3,
+         "Ball/BallBounce2.ogg"},
+        {"object, falling sideways", Bounce::Object, 10, 20, -6, -4, {3, 1}, {{1, 4}, {1, 3}}, 11, 21, 5, 3,
+         "Ball/BallBounce3.ogg"},
+        {"object, rising", Bounce::Object, 10, 20, 5, 4, {4}, {{1, 4}}, 9, 19, -5, -3, "Ball/BallBounce4.ogg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto ball = Throw(c.X, c.Y, c.Vertical, c.Horizontal);
+        {
+            ScriptedRandom scripted(c.Values);
+            if (c.Kind == Bounce::Wall) StepHorizontally(*ball);
+            if (c.Kind == Bounce::Floor) StepVertically(*ball);
+            if (c.Kind == Bounce::Object) ball->BounceOffObject();
+            EXPECT_EQ(scripted.Asked(), c.Asked);
+            EXPECT_EQ(scripted.Left(), 0u);
+        }
+        EXPECT_EQ(ball->X, c.NewX);
+        EXPECT_EQ(ball->Y, c.NewY);
+        EXPECT_EQ(ball->VerticalSpeed, c.NewVertical);
+        EXPECT_EQ(ball->HorizontalSpeed, c.NewHorizontal);
+        EXPECT_EQ(room.Files("Ball/BallBounce"), std::vector<std::string>{c.Sound});
+    }
 }
 
 TEST_F(BallTest, DestructiveAndImmaterialBallsReportMinusOne) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ScriptedRandom.h"
 #include "WorldTestRoom.h"
 #include "framework/sound/SoundManagerSlot.h"
 #include "game/world/GameObjectMine.h"
@@ -16,6 +17,7 @@ namespace vantorel {
 namespace {
 
 using testing::WorldTestRoom;
+using wembric::testing::ScriptedRandom;
 using Kind = GameObject::GameObjectType;
 
 // Bag values of the factory.
@@ -150,6 +152,65 @@ TEST_F(GameObjectGridTest, MinesAreSpawnedOnlyOnceBought) {
     }
     EXPECT_GT(mines, 0);
     EXPECT_LT(mines, 30);
+}
+
+TEST_F(GameObjectGridTest, ASpawnDrawsTheCellThenTheBagValueThenTheStrength) {
+    using Range = ScriptedRandom::Range;
+    struct Case {
+        const char* Name;
+        bool MineBought;
+        std::vector<int32_t> Values;
+        std::vector<Range> Asked;
+        int32_t X, Y;
+        Kind Type;
+        int32_t Strength;
+    };
+    // Cells are listed row by row from row 8, eleven columns each; the bag holds 0..6 three times.
+    const Case cases[] = {
+        {"closet in the first cell", false, {0, 0, 2}, {{0, 219}, {0, 20}, {1, 3}}, 0, 8, Kind::Closet, 2},
+        {"dish in the last cell", false, {219, 8}, {{0, 219}, {0, 20}}, 20, 46, Kind::Dish, 1},
+        {"radio", false, {12, 20, 1}, {{0, 219}, {0, 20}, {1, 2}}, 2, 10, Kind::Radio, 1},
+        {"television", false, {33, 5, 3}, {{0, 219}, {0, 20}, {1, 3}}, 0, 14, Kind::Television, 3},
+        {"mine once bought", true, {5, 21}, {{0, 219}, {0, 21}}, 10, 8, Kind::Mine, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        room.Data().MineUnlocked = c.MineBought;
+        grid.Reset();
+        {
+            ScriptedRandom scripted(c.Values);
+            grid.SpawnObjects(1);
+            EXPECT_EQ(scripted.Asked(), c.Asked);
+            EXPECT_EQ(scripted.Left(), 0u);
+        }
+        ASSERT_EQ(grid.OccupiedCells.size(), 1u);
+        const GameObjectGridCell& cell = *grid.OccupiedCells[0];
+        EXPECT_EQ(cell.X, c.X);
+        EXPECT_EQ(cell.Y, c.Y);
+        EXPECT_EQ(cell.Object->Type, c.Type);
+        EXPECT_EQ(cell.Object->Strength, c.Strength);
+        EXPECT_EQ(grid.FreeCells.size(), 219u);
+    }
+}
+
+TEST_F(GameObjectGridTest, ABallOnAnObjectDrawsForItsBounceThenForTheObjectsSound) {
+    FillTopRows();
+    GameObject& closet = Place(10, 20, ClosetValue);
+    closet.Strength = 3;
+    Ball& ball = HeldBall(10, 20, -6, 0);
+    room.ClearHeard();
+    {
+        ScriptedRandom scripted({2, 3, 0, 3});
+        grid.Update();
+        EXPECT_EQ(scripted.Asked(), (std::vector<ScriptedRandom::Range>{{1, 4}, {1, 3}, {0, 2}, {1, 3}}));
+    }
+    EXPECT_EQ(room.Files("Ball/BallBounce"), std::vector<std::string>{"Ball/BallBounce2.ogg"});
+    EXPECT_EQ(room.Files("Objects/Closet/Bounce"), std::vector<std::string>{"Objects/Closet/Bounce3.ogg"});
+    EXPECT_EQ(ball.X, 9);
+    EXPECT_EQ(ball.Y, 21);
+    EXPECT_EQ(ball.VerticalSpeed, 7);
+    EXPECT_EQ(ball.HorizontalSpeed, -3);
+    EXPECT_EQ(closet.Strength, 2) << "an impact of 6";
 }
 
 TEST_F(GameObjectGridTest, TheFactoryMakesEachKindWithItsStrengthAndSounds) {

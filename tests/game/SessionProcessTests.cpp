@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedRandom.h"
 #include "SessionTestSupport.h"
 #include "framework/keys/KeyBlock.h"
 #include "framework/sound/SoundManagerSlot.h"
@@ -102,6 +103,56 @@ TEST_F(SessionProcessTest, AThrowLeavesFourRowsAboveThePlayerWithSpeedsOfItsKind
         Frame();
         Tap(WbKeys::F);
         EXPECT_EQ(Process().Grid->Balls.size(), 1u) << "no second ball without one in hand";
+        Screen->finish();
+    }
+}
+
+TEST_F(SessionProcessTest, AThrowDrawsItsSpeedsThenItsSoundThenItsPitch) {
+    using Range = wembric::testing::ScriptedRandom::Range;
+    struct Case {
+        const char* Name;
+        std::vector<WbKeys> Keys;
+        bool FacingRight;
+        std::vector<int32_t> Values;
+        std::vector<Range> Asked;
+        int32_t Horizontal, Vertical;
+        const char* Sound;
+        float Pitch;
+    };
+    const std::vector<Range> horizontal = {{3, 7}, {4, 10}, {1, 6}, {90, 120}};
+    const std::vector<Range> vertical = {{1, 4}, {8, 16}, {1, 6}, {90, 120}};
+    const Case cases[] = {
+        {"horizontal, facing left", {WbKeys::F}, false, {5, 7, 2, 100}, horizontal, -5, 7, "Player/BallThrow2.ogg", 100},
+        {"horizontal, facing right", {WbKeys::F}, true, {3, 10, 6, 90}, horizontal, 3, 10, "Player/BallThrow6.ogg", 90},
+        {"vertical, facing left", {WbKeys::LALT, WbKeys::F}, false, {4, 8, 1, 120}, vertical, -4, 8,
+         "Player/BallThrow1.ogg", 120},
+        {"vertical, facing right", {WbKeys::LALT, WbKeys::F}, true, {1, 16, 4, 111}, vertical, 1, 16,
+         "Player/BallThrow4.ogg", 111},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BeginRunning();
+        if (c.FacingRight) Tap(WbKeys::RSHIFT);
+        // Nothing else of the room draws in the frame of the throw.
+        Process().Grid->TickTimer.Paused = true;
+        for (WbKeys key : c.Keys) Down(key);
+        Frame();
+        TakePlayed();
+        {
+            wembric::testing::ScriptedRandom scripted(c.Values);
+            Frame();
+            EXPECT_EQ(scripted.Asked(), c.Asked);
+            EXPECT_EQ(scripted.Left(), 0u);
+        }
+        ASSERT_EQ(Process().Grid->Balls.size(), 1u);
+        EXPECT_EQ(Process().Grid->Balls[0]->HorizontalSpeed, c.Horizontal);
+        EXPECT_EQ(Process().Grid->Balls[0]->VerticalSpeed, c.Vertical);
+        auto thrown = TakePlayed("Player/BallThrow");
+        ASSERT_EQ(thrown.size(), 1u);
+        EXPECT_EQ(thrown[0].File, c.Sound);
+        EXPECT_EQ(thrown[0].Pitch, c.Pitch);
+        for (WbKeys key : c.Keys) Up(key);
+        Frame();
         Screen->finish();
     }
 }
@@ -407,6 +458,56 @@ TEST_F(SessionProcessTest, ABallLeapStartsOnlyWithinItsRangeAndLocksForItsFlight
         RunUntil([this] { return Process().JumpState == 0; });
         EXPECT_EQ(Process().PlayerY, 0);
         EXPECT_EQ(Files(TakePlayed("Player/Land")), std::vector<std::string>{"Player/Land.ogg"});
+        Screen->finish();
+    }
+}
+
+TEST_F(SessionProcessTest, ALeapTowardABallBeyondAWallKeepsThePlayerInTheRoomAndTheWallHolds) {
+    struct Case {
+        const char* Name;
+        int32_t Wall;
+        int32_t BallX;
+        WbKeys Toward;
+    };
+    // A bounce off an object in an outer column can leave a ball one column beyond the wall for a step.
+    const Case cases[] = {{"left", 0, -1, WbKeys::LEFT}, {"right", 20, 21, WbKeys::RIGHT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Data().BallLeap.Unlocked = true;
+        Data().BallLeap.Level = 3;
+        Data().SkillSlots[0].SkillName = Names::BallLeap;
+        BeginRunning();
+        Process().PlayerX = c.Wall;
+        Throw();
+        HoldBall(c.BallX, 8);
+        Tap(WbKeys::D1);
+        Tap(WbKeys::SPACE);
+        ASSERT_EQ(Process().LeapState, 1);
+        int32_t lowest = c.Wall;
+        int32_t highest = c.Wall;
+        RunUntil([&] {
+            lowest = std::min(lowest, Process().PlayerX);
+            highest = std::max(highest, Process().PlayerX);
+            return Process().LeapState == 0 && Process().JumpState == 0;
+        });
+        EXPECT_EQ(lowest, c.Wall);
+        EXPECT_EQ(highest, c.Wall);
+
+        WaitForLock();
+        double steps = Data().Stats.StepsMade.Value;
+        TakePlayed();
+        Down(c.Toward);
+        RunFor(350);
+        Up(c.Toward);
+        Frame();
+        EXPECT_EQ(Process().PlayerX, c.Wall);
+        auto bumps = TakePlayed("Player/");
+        EXPECT_GE(bumps.size(), 3u);
+        for (const auto& bump : bumps) {
+            EXPECT_EQ(bump.File, "Player/Wall.ogg");
+            EXPECT_EQ(bump.X, c.Wall);
+        }
+        EXPECT_EQ(Data().Stats.StepsMade.Value, steps);
         Screen->finish();
     }
 }

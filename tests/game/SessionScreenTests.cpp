@@ -128,9 +128,28 @@ TEST_F(SessionScreenTest, TheCoinCountSpeedsUpEvery20TicksAndReturnCutsItShort) 
     EXPECT_EQ(Screen->End->CoinsLeft, 5060 - 20 * (1 + 2 + 3));
     Tap(WbKeys::RETURN);
     RunUntil([this] { return Screen->Phase != GameScreenClass::Ending; });
-    EXPECT_LE(TakePlayed("Game/RewardCoin").size(), 4u) << "the count ends after one more tick";
+    EXPECT_EQ(TakePlayed("Game/RewardCoin").size(), 1u) << "the count ends after one more tick";
     EXPECT_TRUE(Screen->End->CountSkipped);
     EXPECT_EQ(Data().Coins, 5060) << "skipping the count keeps every coin";
+}
+
+TEST_F(SessionScreenTest, ALargeRewardIsCountedToItsEndTickByTick) {
+    RunOutOfTime(100000);
+    RunUntil([this] { return Screen->End->Phase == GameEndClass::CountingCoins; });
+    TakePlayed();
+    RunUntil([this] { return Screen->Phase != GameScreenClass::Ending; }, 60000);
+    // 20 ticks at each step from 1 to 10, then at 13, 16, 19, 25, 35 and 45, and 17 at 55.
+    std::size_t ticks = 0;
+    std::vector<float> pitches;
+    for (const auto& sound : TakePlayed()) {
+        if (sound.File == "Game/RewardCoin.ogg") ++ticks;
+        if (sound.File == "Game/RewardSlide.ogg") pitches.push_back(sound.Pitch);
+    }
+    EXPECT_EQ(ticks, 337u);
+    EXPECT_EQ(pitches, (std::vector<float>{55, 70, 85, 100, 115, 130, 145, 160, 175, 190, 205, 220, 235, 250, 265, 280}));
+    EXPECT_EQ(Screen->End->CoinStep, 55);
+    EXPECT_EQ(Screen->End->CoinsLeft, -35);
+    EXPECT_EQ(Data().Coins, 5060);
 }
 
 TEST_F(SessionScreenTest, ALostSessionEndsWithoutCoinsSaveOrMenus) {

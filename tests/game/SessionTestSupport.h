@@ -5,12 +5,14 @@
 // speech is recorded and the shared random source is seeded. The shell's menus and forms are
 // stood for by plain screens that record how they were made. Frames are stepped by hand at 120
 // frames a second: window events, frame-delta timers, modifier keys, the top screen, the recorders,
-// the key roll-over.
+// the engine's output up to the fixture's clock (so sounds end and free their slots), the key
+// roll-over.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,6 +155,7 @@ protected:
         wembric::KeyMap::UpdateModifierState();
         TheGame->Update(ms);
         wembric::SoundManagerRecorderRegistry::Update();
+        PlayAudio();
         wembric::Keyboard::Update();
     }
 
@@ -255,6 +258,16 @@ protected:
     double Now = 0;
 
 private:
+    // The engine's part of the frame: the offline output renders up to the fixture's clock, so
+    // sounds end as they would in the game and their managers can free the slots.
+    void PlayAudio() {
+        auto due = static_cast<uint64_t>(Now * wembric::Sound::SampleRate / 1000);
+        if (due <= renderedFrames_) return;
+        std::vector<float> rendered;
+        wembric::Sound::FmodSystem()->RenderOffline(static_cast<uint32_t>(due - renderedFrames_), rendered);
+        renderedFrames_ = due;
+    }
+
     void Listen(const std::string& name, wembric::SoundManager& manager) {
         manager.SoundPlayed.Subscribe([this, name](wembric::SoundManager*, const wembric::SoundManager::SoundPlayedEventArgs& args) {
             Played.push_back({name, args.File, false, 0, 0, args.Pitch, args.Looping, Now});
@@ -292,6 +305,7 @@ private:
     }
 
     std::optional<wembric::testing::OfflineSoundFolder> folder_;
+    uint64_t renderedFrames_ = 0;
 };
 
 }  // namespace vantorel::testing

@@ -348,6 +348,33 @@ TEST_F(OptionsFormTest, EscapeAndTheCloseButtonBothWriteTheOptions) {
     EXPECT_TRUE(Options().ShowResultMenu) << "toggled twice";
 }
 
+TEST_F(OptionsFormTest, EscapeWithReturnOrAShortcutInOneFrameClosesTheFormOnce) {
+    StartWith();
+    struct Case {
+        const char* Name;
+        WbKeys Key;
+        std::vector<WbKeys> With;
+    };
+    const Case cases[] = {
+        {"escape and return", WbKeys::RETURN, {WbKeys::ESCAPE}},
+        {"escape and an alt shortcut", WbKeys::T, {WbKeys::ESCAPE, WbKeys::LALT}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open();
+        Form->Tabs->ShortcutKey = WbKeys::T;
+        Reach(Form->Close);
+        std::size_t below = Screens().Count() - 1;
+        fs::remove(DataStorage::OptionsPath);
+        wembric::testing::TapKey(*Windows, c.Key, c.With, [this] { Frame(); });
+        EXPECT_FALSE(OnStack<OptionsForm>());
+        EXPECT_EQ(Screens().Count(), below) << "only the form left the stack";
+        EXPECT_EQ(Form->FocusedIndex, Form->Controls.IndexOf(Form->Close.get())) << "the focus stays on the close button";
+        EXPECT_TRUE(fs::exists(DataStorage::OptionsPath));
+        EXPECT_EQ(Holding(TakeTexts(), Form->Tabs->Description()), 0) << "the closed form focuses nothing";
+    }
+}
+
 // [SECTION] What the form opens
 
 TEST_F(OptionsFormTest, TheButtonsOpenTheirMenusAndScreens) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "FakeWindowSystem.h"
 #include "TestGame.h"
@@ -131,13 +133,27 @@ TEST_F(GameLoop, FrameRunsEventsTimersUpdateEngineAndRollOverInOrder) {
 }
 
 TEST_F(GameLoop, FrameRateChangedAfterTheLoopStartedHasNoEffect) {
+    ExitTrap trap;
     TestGame game;
-    FrameLimiter limiter(game.FramesPerSecond);
-    game.FramesPerSecond = 120;
+    // The first frame raises the rate; the third ends the loop, which never returns otherwise.
+    game.OnUpdate = [&game] {
+        if (game.Deltas.size() == 1) game.FramesPerSecond = 120;
+        if (game.Deltas.size() == 3) game.ExitRequested = true;
+    };
     system->Calls.clear();
-    game.RunFrame(limiter);
-    ASSERT_FALSE(system->Calls.empty());
-    EXPECT_EQ(system->Calls.back(), "Delay " + std::to_string(L60));
+    try {
+        game.Run();
+        FAIL() << "the loop ends only with the process";
+    } catch (const ProcessExited& exited) {
+        EXPECT_EQ(exited.Code, 0);
+    }
+    std::vector<std::string> delays;
+    for (const auto& call : system->Calls) {
+        if (call.rfind("Delay ", 0) == 0) delays.push_back(call);
+    }
+    const std::string frame60 = "Delay " + std::to_string(L60);
+    EXPECT_EQ(delays, (std::vector<std::string>{frame60, frame60})) << "both sleeps keep the first rate";
+    EXPECT_EQ(game.Deltas.size(), 3u);
 }
 
 TEST_F(GameLoop, ExitRequestedMidFrameFinishesTheUpdateThenEndsTheProcess) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/core/Timers.h"
@@ -33,6 +34,14 @@ TEST(DeltaBasedTimer, AccumulatesUnlessPausedAndRestartClearsBoth) {
     EXPECT_FALSE(timer.Paused);
     DeltaBasedTimerContract::UpdateAll(2.0f);
     EXPECT_FLOAT_EQ(timer.ElapsedMilliseconds, 2.0f);
+}
+
+TEST(DeltaBasedTimer, WholeMillisecondsTruncateTheElapsedTime) {
+    DeltaBasedTimer timer;
+    for (auto [elapsed, whole] : {std::pair{0.0f, 0}, {99.99f, 99}, {100.0f, 100}, {1000.5f, 1000}}) {
+        timer.ElapsedMilliseconds = elapsed;
+        EXPECT_EQ(timer.WholeMilliseconds(), whole) << elapsed;
+    }
 }
 
 TEST(DeltaBasedTimer, UpdatesInRegistrationOrderAndDropsDestroyedTimers) {

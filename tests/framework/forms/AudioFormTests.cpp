@@ -183,6 +183,60 @@ TEST_F(AudioFormTest, AFormDroppedDuringItsOwnUpdateLivesUntilTheUpdateReturns) 
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(AudioFormTest, AFormThatLeavesItsStackRunsNoFurtherStepOfThatFrame) {
+    struct Case {
+        const char* Name;
+        std::vector<WbKeys> Keys;
+    };
+    const Case cases[] = {
+        {"escape and return", {WbKeys::ESCAPE, WbKeys::RETURN}},
+        {"escape and an alt shortcut", {WbKeys::ESCAPE, WbKeys::LALT, WbKeys::A}},
+        {"escape, alt shortcut and return", {WbKeys::ESCAPE, WbKeys::RALT, WbKeys::A, WbKeys::RETURN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScreenStack stack;
+        auto form = MakeForm(1);
+        form->Controls[0]->ShortcutKey = WbKeys::A;
+        auto close = std::make_shared<ButtonControl>();
+        close->SetText("Close");
+        int clicks = 0;
+        close->Clicked.Subscribe([&clicks, &form](AudioFormControl*) {
+            ++clicks;
+            // Pops as the game's close buttons do: the form must be on its stack.
+            form->Stack->Pop();
+        });
+        form->Controls.Add(close);
+        form->CancelControl = close;
+        form->FocusControl(1);
+        stack.Push(form);
+        Log.clear();
+        EXPECT_TRUE(Frame(*form, c.Keys).empty()) << "nothing is focused or spoken once the form is gone";
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(form->FocusedIndex, 1);
+        EXPECT_TRUE(Log.empty());
+        EXPECT_TRUE(stack.Empty());
+    }
+}
+
+TEST_F(AudioFormTest, AFocusHandlerThatClosesTheFormEndsItsUpdate) {
+    ScreenStack stack;
+    auto form = MakeForm(2);
+    form->Controls[1]->Focused.Subscribe([&form](AudioFormControl*) { form->Stack->Pop(); });
+    auto cancel = std::make_shared<ButtonControl>();
+    int clicks = 0;
+    cancel->Clicked.Subscribe([&clicks](AudioFormControl*) { ++clicks; });
+    form->Controls.Add(cancel);
+    form->CancelControl = cancel;
+    stack.Push(form);
+    EXPECT_EQ(Frame(*form, {WbKeys::TAB, WbKeys::ESCAPE}), (std::vector<SpokenText>{{"B ", true}}));
+    EXPECT_TRUE(stack.Empty());
+    EXPECT_EQ(clicks, 0) << "Escape reaches no cancel control of a closed form";
+    // Off any stack a form is still driven by hand, as the tests above do.
+    EXPECT_EQ(Frame(*form, {WbKeys::ESCAPE}), (std::vector<SpokenText>{}));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(AudioFormTest, ShortcutTextNamesTheKeyMember) {
     LabelControl label;
     const std::pair<WbKeys, const char*> cases[] = {

@@ -80,8 +80,8 @@ TEST_F(TreeControlTest, KeysWalkExpandAndCollapseTheVisibleNodes) {
         } else {
             EXPECT_EQ(spoken, (std::vector<SpokenText>{{step.Spoken, true}}));
         }
-        ASSERT_NE(Tree->CurrentNode, nullptr);
-        EXPECT_EQ(Tree->CurrentNode->Text, step.Current);
+        ASSERT_NE(Tree->CurrentNode(), nullptr);
+        EXPECT_EQ(Tree->CurrentNode()->Text, step.Current);
         EXPECT_EQ(TakePlayed().size(), step.Moved ? 1u : 0u);
         EXPECT_EQ(Moves.size(), step.Moved ? 1u : 0u);
         EXPECT_EQ(Tree->CurrentPath.Position, -1);
@@ -110,7 +110,59 @@ TEST_F(TreeControlTest, AnEmptyTreeDoesNothing) {
         Form->Update(16);
     }
     EXPECT_TRUE(TakeSpoken().empty());
-    EXPECT_EQ(empty->CurrentNode, nullptr);
+    EXPECT_EQ(empty->CurrentNode(), nullptr);
+}
+
+TEST_F(TreeControlTest, NewChildrenAfterAMoveAreWalkedFromTheCurrentPath) {
+    Press({WbKeys::RIGHT});
+    Form->Update(16);
+    Press({WbKeys::RIGHT});
+    Form->Update(16);
+    ASSERT_EQ(Tree->CurrentPath, (TreeAdress{{0, 0}, -1}));
+    // The form's code replaces the whole content: the nodes walked so far are gone.
+    Tree->Root->Children.clear();
+    auto x = Tree->Root->AddChild("X");
+    x->AddChild("X1");
+    x->AddChild("X2");
+    TakeSpoken();
+    Press({WbKeys::LEFT});
+    Form->Update(16);
+    EXPECT_EQ(TakeSpoken(), (std::vector<SpokenText>{{"level 1 X collapsed 1 of 1", true}}));
+    EXPECT_EQ(Tree->Description(), "Keys tree. X collapsed 1 of 1 level 1");
+}
+
+TEST_F(TreeControlTest, AHandlerThatReplacesTheTreeDuringAMoveIsHeardFromTheNewTree) {
+    Tree->FocuseChanged.Subscribe([this](AudioFormControl*, const TreeControl::FocuseChangedEventArgs&) {
+        Tree->Root->Children.clear();
+        Tree->Root->AddChild("P");
+        Tree->Root->AddChild("Q");
+    });
+    Press({WbKeys::DOWN});
+    Form->Update(16);
+    EXPECT_EQ(Moves, (std::vector<std::string>{"B 1"}));
+    EXPECT_EQ(TakeSpoken().back(), (SpokenText{"Q 2 of 2", true}));
+}
+
+TEST_F(TreeControlTest, ATreeWhosePathLeadsNowhereSpeaksJustItsNameAndItsKeysWaitForAWayBack) {
+    Press({WbKeys::RIGHT});
+    Form->Update(16);
+    Press({WbKeys::RIGHT});
+    Form->Update(16);
+    Tree->Root->Children.clear();
+    Tree->Root->AddChild("Y");
+    EXPECT_EQ(Tree->Description(), "Keys tree");
+    TakeSpoken();
+    Moves.clear();
+    for (WbKeys key : {WbKeys::DOWN, WbKeys::LEFT, WbKeys::RIGHT}) {
+        Press({key});
+        Form->Update(16);
+    }
+    EXPECT_TRUE(TakeSpoken().empty());
+    EXPECT_TRUE(Moves.empty());
+    Press({WbKeys::HOME});
+    Form->Update(16);
+    EXPECT_EQ(TakeSpoken(), (std::vector<SpokenText>{{"level 1 Y 1 of 1", true}}));
+    EXPECT_EQ(Tree->Description(), "Keys tree. Y 1 of 1 level 1");
 }
 
 TEST(TreeNodeTest, SortPutsParentsFirstThenTextsInCultureOrder) {

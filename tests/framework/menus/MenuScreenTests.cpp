@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -293,6 +294,56 @@ TEST_F(MenuTest, AClickHandlerMayPopAndEmptyTheMenu) {
     EXPECT_EQ(Events, (Texts{"Clicked Exit"}));
     EXPECT_EQ(Played, (Texts{"activate.wav", "close.wav"}));
     EXPECT_EQ(stack.Count(), 1u);
+}
+
+TEST_F(MenuTest, AnItemHandlerThatEmptiesOrShrinksTheMenuLeavesItUsable) {
+    struct Case {
+        const char* Name;
+        int32_t Start;
+        // Which event of which item changes the items, and how many items it keeps.
+        const char* Event;
+        std::size_t Item;
+        std::size_t Keep;
+        std::vector<K> Keys;
+        Texts Events;
+        Spoken Speech;
+        Texts Sounds;
+    };
+    const Case cases[] = {
+        {"unfocused empties on down", 0, "Unfocused", 0, 0, {K::DOWN}, {"Unfocused Start"}, {}, {}},
+        {"unfocused empties on up", 2, "Unfocused", 2, 0, {K::UP}, {"Unfocused Exit"}, {}, {}},
+        {"unfocused empties before end", 0, "Unfocused", 0, 0, {K::DOWN, K::END}, {"Unfocused Start"}, {}, {}},
+        {"unfocused empties on up and down", 1, "Unfocused", 1, 0, {K::UP, K::DOWN}, {"Unfocused Options"}, {}, {}},
+        {"unfocused shrinks on down", 1, "Unfocused", 1, 1, {K::DOWN},
+         {"Unfocused Options", "Focused Start"}, {{"Start", true}}, {"move.wav"}},
+        {"focused empties on down", 0, "Focused", 1, 0, {K::DOWN},
+         {"Unfocused Start", "Focused Options"}, {}, {"move.wav"}},
+        {"clicked empties on enter", 1, "Clicked", 1, 0, {K::RETURN}, {"Clicked Options"}, {}, {"activate.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Menu = MakeMenu<MenuScreen>();
+        Menu->CurrentIndex = c.Start;
+        MenuScreen* menu = Menu.get();
+        std::size_t keep = c.Keep;
+        auto shrink = [menu, keep](MenuItem*) { menu->Items.resize(std::min(keep, menu->Items.size())); };
+        MenuItem& item = *Menu->Items[c.Item];
+        std::string event = c.Event;
+        (event == "Unfocused" ? item.Unfocused : event == "Focused" ? item.Focused : item.Clicked).Subscribe(shrink);
+        ClearRecords();
+        Keyboard::CurrentState.fill(false);
+        Frame(c.Keys);
+        EXPECT_EQ(Events, c.Events);
+        EXPECT_EQ(Speech.Spoken(), c.Speech);
+        EXPECT_EQ(Played, c.Sounds);
+        EXPECT_EQ(Menu->Items.size(), c.Keep);
+        EXPECT_EQ(Menu->CurrentIndex, 0) << "the index stays within the items";
+        EXPECT_EQ(Menu->CurrentItem(), c.Keep == 0 ? nullptr : Menu->Items[0]);
+        ClearRecords();
+        Frame({});
+        Frame({K::DOWN, K::END, K::HOME, K::RETURN, K::ESCAPE});
+        EXPECT_EQ(Menu->CurrentIndex, 0) << "later frames work on what is left";
+    }
 }
 
 TEST_F(MenuTest, EmptySoundNamesPlayNothing) {
