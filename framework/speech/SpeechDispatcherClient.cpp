@@ -9,8 +9,10 @@
 #include "framework/speech/TextEncoding.h"
 
 #ifndef _WIN32
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -51,6 +53,8 @@ bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 std::string ErrorText(int error) { return std::strerror(error); }
 
 }  // namespace
+
+std::chrono::milliseconds SpeechDispatcherClient::Timeout{1500};
 
 SpeechDispatcherClient::SpeechDispatcherClient(int socket) : socket_(socket) {}
 
@@ -145,12 +149,16 @@ std::vector<std::string> SpeechDispatcherClient::Send(const std::string& command
 }
 
 std::vector<std::string> SpeechDispatcherClient::ReadReply() {
+    // One deadline for the whole reply: a daemon that trickles lines cannot stretch the wait.
+    const Deadline deadline = std::chrono::steady_clock::now() + Timeout;
     std::vector<std::string> lines;
     do {
-        lines.push_back(ReadLine());
+        lines.push_back(ReadLineBefore(deadline));
     } while (!IsFinalReplyLine(lines.back()));
     return lines;
 }
+
+std::string SpeechDispatcherClient::ReadLine() { return ReadLineBefore(std::chrono::steady_clock::now() + Timeout); }
 
 void SpeechDispatcherClient::Dispose() {
     if (disposed_) return;
@@ -165,6 +173,30 @@ void SpeechDispatcherClient::Dispose() {
 }
 
 #ifndef _WIN32
+
+namespace {
+
+// Waits until the socket has bytes (or its end) to read; false when the deadline passes first.
+bool WaitReadable(int socket, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd wait{socket, POLLIN, 0};
+        int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;  // the read that follows reports the error
+    }
+}
+
+// A send, and a connect that waits for the daemon to take it, give up after the timeout.
+void LimitBlockingSends(int socket, std::chrono::milliseconds timeout) {
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    limit.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+}
+
+}  // namespace
 
 std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
     EnsureLinux();
@@ -181,10 +213,13 @@ std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
         int error = errno;
         throw SocketException(error, "Could not create a socket: " + ErrorText(error));
     }
+    LimitBlockingSends(socket, Timeout);
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         int error = errno;
         ::close(socket);
-        throw SocketException(error, "Could not connect to Speech Dispatcher at " + path + ": " + ErrorText(error));
+        std::string reason = error == EAGAIN ? "it took no connection within " + std::to_string(Timeout.count()) + " ms"
+                                             : ErrorText(error);
+        throw SocketException(error, "Could not connect to Speech Dispatcher at " + path + ": " + reason);
     }
     return std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(socket));
 }
@@ -203,13 +238,20 @@ std::string SpeechDispatcherClient::UserName() {
     return domainEnd == std::string::npos ? name : name.substr(domainEnd + 1);
 }
 
-std::string SpeechDispatcherClient::ReadLine() {
+std::string SpeechDispatcherClient::ReadLineBefore(Deadline deadline) {
     for (;;) {
         auto end = received_.find('\n');
         if (end != std::string::npos) {
             std::string line = received_.substr(0, end + 1);
             received_.erase(0, end + 1);
             return line;
+        }
+        if (socket_ >= 0 && !WaitReadable(socket_, deadline)) {
+            // The answer may still come later and would then be taken for the answer to the next
+            // command: the connection is out of step, so it ends here.
+            Close();
+            throw TimeoutException("Speech Dispatcher did not answer within " + std::to_string(Timeout.count()) +
+                                   " ms");
         }
         char chunk[512];
         ssize_t count = socket_ < 0 ? 0 : ::recv(socket_, chunk, sizeof(chunk), 0);
@@ -225,11 +267,18 @@ std::string SpeechDispatcherClient::ReadLine() {
 
 void SpeechDispatcherClient::SendAll(std::string_view bytes) {
     while (!bytes.empty()) {
+        if (socket_ < 0) throw SocketException(EBADF, "Could not send to Speech Dispatcher: " + ErrorText(EBADF));
         // MSG_NOSIGNAL: a daemon that went away is an error here, not a SIGPIPE for the program.
-        ssize_t sent = socket_ < 0 ? -1 : ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A daemon that takes nothing for the whole timeout has stalled; part of a command
+            // may be out, so the connection cannot be used again.
+            Close();
+            throw TimeoutException("Speech Dispatcher took nothing within " + std::to_string(Timeout.count()) + " ms");
+        }
         if (sent < 0) {
-            int error = socket_ < 0 ? EBADF : errno;
+            int error = errno;
             throw SocketException(error, "Could not send to Speech Dispatcher: " + ErrorText(error));
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
@@ -254,7 +303,7 @@ std::string SpeechDispatcherClient::UserName() {
     return domainEnd == std::string::npos ? name : name.substr(domainEnd + 1);
 }
 
-std::string SpeechDispatcherClient::ReadLine() { throw IOException("Speech Dispatcher is not connected"); }
+std::string SpeechDispatcherClient::ReadLineBefore(Deadline) { throw IOException("Speech Dispatcher is not connected"); }
 
 void SpeechDispatcherClient::SendAll(std::string_view) {
     throw SocketException(0, "Speech Dispatcher is not connected");

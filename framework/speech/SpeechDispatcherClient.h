@@ -1,9 +1,11 @@
 // A minimal client of the Speech Dispatcher daemon's text protocol (SSIP) over its Unix-domain
 // socket "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock". Every command is one CR LF line; a
 // reply is one or more lines "NNN-..." ending with a final line "NNN ...". One request is
-// outstanding at a time: every reply is read before the next command goes out.
+// outstanding at a time: every reply is read before the next command goes out. No wait on the
+// daemon lasts longer than Timeout, so a daemon that stalls cannot stall its caller.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,10 @@ public:
     ~SpeechDispatcherClient();
     SpeechDispatcherClient(const SpeechDispatcherClient&) = delete;
     SpeechDispatcherClient& operator=(const SpeechDispatcherClient&) = delete;
+
+    // How long the client waits on the daemon: for the whole reply to a command, for room to send
+    // and for a connection to be taken. Past it the call fails as if the connection had ended.
+    static std::chrono::milliseconds Timeout;
 
     // Returns on Linux; elsewhere fails with PlatformNotSupportedException.
     static void EnsureLinux();
@@ -35,9 +41,11 @@ public:
     int32_t Speak(const std::string& text, bool interrupt);
     // Sends a command; with readReply, returns the lines of its whole reply, else nothing.
     std::vector<std::string> Send(const std::string& command, bool readReply);
-    // The next reply line, its LF included. IOException when the connection ends first.
+    // The next reply line, its LF included. IOException when the connection ends first,
+    // TimeoutException when the line does not come within Timeout.
     std::string ReadLine();
-    // Reads lines up to and including the reply's final line ("NNN " with a space).
+    // Reads lines up to and including the reply's final line ("NNN " with a space); the whole
+    // reply must come within Timeout.
     std::vector<std::string> ReadReply();
     // Says goodbye ("QUIT") and closes the connection; later calls do nothing.
     void Dispose();
@@ -49,7 +57,10 @@ public:
     static int32_t ParseMessageId(const std::string& line);
 
 private:
+    using Deadline = std::chrono::steady_clock::time_point;
+
     explicit SpeechDispatcherClient(int socket);
+    std::string ReadLineBefore(Deadline deadline);
     void SendAll(std::string_view bytes);
     void Close();
 

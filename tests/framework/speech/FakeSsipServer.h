@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -29,10 +30,30 @@ private:
     std::optional<std::string> previous_;
 };
 
-// What the server sends back for one command; Close ends the connection after the bytes.
+// The client's waits on the daemon for one test, restored after it.
+class ScopedClientTimeout {
+public:
+    explicit ScopedClientTimeout(std::chrono::milliseconds timeout);
+    ~ScopedClientTimeout();
+    ScopedClientTimeout(const ScopedClientTimeout&) = delete;
+    ScopedClientTimeout& operator=(const ScopedClientTimeout&) = delete;
+
+private:
+    std::chrono::milliseconds previous_;
+};
+
+// Runs the call on a thread of its own. When it has not returned within the limit, unblock runs
+// (it must make the call return, for example by stopping the server it waits on) and the result
+// is false: a call that must not hang fails its test instead of hanging it.
+bool ReturnsWithin(std::chrono::milliseconds limit, const std::function<void()>& call,
+                   const std::function<void()>& unblock);
+
+// What the server sends back for one command; Close ends the connection after the bytes. Delay
+// holds the answer back, as a slow daemon does; empty Bytes is a daemon that never answers.
 struct SsipAnswer {
     std::string Bytes;
     bool Close = false;
+    std::chrono::milliseconds Delay{0};
 };
 
 class FakeSsipServer {
@@ -63,7 +84,7 @@ private:
     void Serve();
     void ServeConnection(int connection);
     // Takes whole commands and messages out of the pending bytes; false when the connection ends.
-    bool Process(int connection, std::string& pending, bool& inMessage);
+    bool Process(int connection, std::string& pending, bool& inMessage, std::size_t& searched);
     bool Answer(int connection, const std::string& command);
 
     std::filesystem::path socketPath_;

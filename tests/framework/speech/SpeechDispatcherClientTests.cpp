@@ -6,7 +6,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
+
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include "FakeSsipServer.h"
 #include "framework/platform/Process.h"
@@ -18,7 +22,10 @@
 namespace wembric::orvatel {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::FakeSsipServer;
+using testing::ReturnsWithin;
+using testing::ScopedClientTimeout;
 using testing::ScopedRuntimeDir;
 using testing::SsipAnswer;
 
@@ -235,6 +242,97 @@ TEST(SpeechDispatcherClient, LongTextIsSentWhole) {
     EXPECT_EQ(server.Messages()[0], text);
 }
 
+// [SILENT, SLOW AND STUCK DAEMONS]
+
+struct SilenceCase {
+    const char* Name;
+    std::string Command;               // the commands so answered begin with it ("" is every one)
+    std::optional<std::string> Bytes;  // in place of the daemon's answer ("" never answers)
+    std::chrono::milliseconds Delay;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* out) { *out << c.Name; }
+
+class SilentDaemon : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(SilentDaemon, FailsWithinTheBoundAsAnEndedConnection) {
+    const auto& c = GetParam();
+    ScopedRuntimeDir runtime;
+    ScopedClientTimeout timeout(200ms);
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command.rfind(c.Command, 0) != 0) return std::nullopt;
+        SsipAnswer answer = FakeSsipServer::DaemonAnswer(command, 1);
+        if (c.Bytes) answer.Bytes = *c.Bytes;
+        answer.Delay = c.Delay;
+        return answer;
+    });
+    auto client = SpeechDispatcherClient::Connect();
+    std::string failure = "none";
+    auto started = std::chrono::steady_clock::now();
+    bool returned = ReturnsWithin(
+        3s,
+        [&] {
+            try {
+                client->SetClientName("Test");
+                client->Speak("hello", true);
+            } catch (const TimeoutException&) {
+                failure = "timeout";
+            } catch (const IOException&) {
+                failure = "ended";
+            }
+        },
+        [&] { server.Stop(); });
+    ASSERT_TRUE(returned) << "the client kept waiting for the daemon";
+    EXPECT_EQ(failure, "timeout");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+    // Nothing more goes out on a connection that timed out: it is closed.
+    EXPECT_THROW(client->Send("CANCEL SELF\r\n", true), SocketException);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherClient, SilentDaemon,
+    ::testing::Values(SilenceCase{"NamingNeverAnswered", "SET self CLIENT_NAME ", "", 0ms},
+                      SilenceCase{"CancelNeverAnswered", "CANCEL SELF", "", 0ms},
+                      SilenceCase{"MessageNeverAcknowledged", ".", "", 0ms},
+                      SilenceCase{"ReplyWithoutItsFinalLine", ".", "225-1\r\n", 0ms},
+                      SilenceCase{"TwoSecondsPerReply", "", std::nullopt, 2000ms}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SpeechDispatcherClient, DaemonThatTakesNoConnectionsFailsWithinTheBound) {
+    ScopedRuntimeDir runtime;
+    ScopedClientTimeout timeout(200ms);
+    // A daemon that hangs never takes its waiting connections: once its queue is full, a connect
+    // waits for room.
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, runtime.SocketPath().c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    std::optional<int> error;
+    bool returned = ReturnsWithin(
+        3s,
+        [&] {
+            try {
+                SpeechDispatcherClient::Connect();
+            } catch (const SocketException& failure) {
+                error = failure.ErrorCode();
+            }
+        },
+        [&] {
+            // Only the listener's end wakes a connect that waits for room.
+            ::close(listener);
+            listener = -1;
+        });
+    ::close(waiting);
+    if (listener >= 0) ::close(listener);
+    ASSERT_TRUE(returned) << "the connect kept waiting for the daemon";
+    EXPECT_EQ(error, EAGAIN);
+}
+
 // [BACK END]
 
 TEST(SpeechDispatcherBackEnd, NamesItselfSpeaksAndStops) {
@@ -271,6 +369,26 @@ TEST(SpeechDispatcherBackEnd, RepeatsTheUtteranceWhenTheReplyWasCutOff) {
     screenreaders::SpeechDispatcher reader;
     reader.Speak("hello", false);
     EXPECT_EQ(server.Messages(), (std::vector<std::string>{"hello", "hello"}));
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST(SpeechDispatcherBackEnd, UtteranceThatTimedOutIsNotRepeatedAndTheNextReconnects) {
+    ScopedRuntimeDir runtime;
+    ScopedClientTimeout timeout(200ms);
+    int ends = 0;
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command == "." && ends++ == 0) return SsipAnswer{""};
+        return std::nullopt;
+    });
+    screenreaders::SpeechDispatcher reader;
+    bool returned = ReturnsWithin(
+        3s, [&] { EXPECT_THROW(reader.Speak("lost", false), TimeoutException); }, [&] { server.Stop(); });
+    ASSERT_TRUE(returned) << "the utterance kept waiting for the daemon";
+    // A daemon that stalled is given no second wait in the same utterance; the next one connects
+    // afresh, as after a restart.
+    EXPECT_EQ(server.Connections(), 1);
+    reader.Speak("heard", false);
+    EXPECT_EQ(server.Messages(), (std::vector<std::string>{"lost", "heard"}));
     EXPECT_EQ(server.Connections(), 2);
 }
 
