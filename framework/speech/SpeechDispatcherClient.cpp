@@ -1,21 +1,29 @@
 #include "framework/speech/SpeechDispatcherClient.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "framework/platform/Process.h"
 #include "framework/speech/SpeechExceptions.h"
 #include "framework/speech/TextEncoding.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace wembric::orvatel {
@@ -55,6 +63,8 @@ std::string ErrorText(int error) { return std::strerror(error); }
 }  // namespace
 
 std::chrono::milliseconds SpeechDispatcherClient::Timeout{1500};
+std::string SpeechDispatcherClient::DaemonProgram = "speech-dispatcher";
+std::chrono::milliseconds SpeechDispatcherClient::SpawnTimeout{5000};
 
 SpeechDispatcherClient::SpeechDispatcherClient(int socket) : socket_(socket) {}
 
@@ -196,11 +206,8 @@ void LimitBlockingSends(int socket, std::chrono::milliseconds timeout) {
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
 }
 
-}  // namespace
-
-std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
-    EnsureLinux();
-    const std::string path = SocketPath();
+// A socket connected to the daemon's socket path; SocketException when that fails.
+int ConnectSocket(const std::string& path, std::chrono::milliseconds timeout) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     // A shortened path would name another socket, so a path that does not fit is an error.
@@ -213,15 +220,133 @@ std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
         int error = errno;
         throw SocketException(error, "Could not create a socket: " + ErrorText(error));
     }
-    LimitBlockingSends(socket, Timeout);
+    LimitBlockingSends(socket, timeout);
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         int error = errno;
         ::close(socket);
-        std::string reason = error == EAGAIN ? "it took no connection within " + std::to_string(Timeout.count()) + " ms"
+        std::string reason = error == EAGAIN ? "it took no connection within " + std::to_string(timeout.count()) + " ms"
                                              : ErrorText(error);
         throw SocketException(error, "Could not connect to Speech Dispatcher at " + path + ": " + reason);
     }
-    return std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(socket));
+    return socket;
+}
+
+// The connect failed because no daemon listens: the socket file is missing, or left behind by a
+// daemon that ended.
+bool NoDaemonListens(const SocketException& failure) {
+    return failure.ErrorCode() == ENOENT || failure.ErrorCode() == ECONNREFUSED;
+}
+
+// The daemon's program started as Speech Dispatcher's clients start it: "--spawn" with the socket
+// to listen on. That program ends once its daemon takes connections, or at once with a failure
+// when it starts none. It gets no descriptor of the game and no terminal output.
+class DaemonStart {
+public:
+    DaemonStart(const std::string& program, const std::string& socketPath) : program_(program) {
+        std::vector<std::string> arguments = {program,         "--spawn", "--communication-method", "unix_socket",
+                                              "--socket-path", socketPath};
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        int error = ::posix_spawnp(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0) {
+            pid_ = -1;
+            failure_ = program + " could not be started: " + ErrorText(error);
+        }
+    }
+
+    // A start that was given up ends the program if it still runs, so that nothing is left
+    // behind; a daemon it already started runs on by itself.
+    ~DaemonStart() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    DaemonStart(const DaemonStart&) = delete;
+    DaemonStart& operator=(const DaemonStart&) = delete;
+
+    // Whether a daemon may still come: the program runs, or it ended saying that it started one.
+    bool MayStillCome() {
+        if (pid_ > 0) {
+            int status = 0;
+            pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+            if (ended == 0) return true;
+            pid_ = -1;
+            // Without the status (the process ignores its children's ends) the wait goes on.
+            if (ended > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+                failure_ = program_ + " --spawn failed (" +
+                           (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
+                                              : "signal " + std::to_string(WTERMSIG(status))) +
+                           ")";
+            }
+        }
+        return failure_.empty();
+    }
+
+    // The connection was taken: a program that has not ended yet is waited for on a thread of
+    // its own, so that it does not stay behind as a zombie.
+    void Succeeded() {
+        if (pid_ <= 0) return;
+        std::thread([pid = pid_] { ::waitpid(pid, nullptr, 0); }).detach();
+        pid_ = -1;
+    }
+
+    // Why no daemon came.
+    std::string Failure(std::chrono::milliseconds waited) const {
+        if (!failure_.empty()) return failure_;
+        return "no daemon took the connection within " + std::to_string(waited.count()) + " ms of starting " + program_;
+    }
+
+private:
+    std::string program_;
+    pid_t pid_ = -1;
+    std::string failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
+    EnsureLinux();
+    const std::string path = SocketPath();
+    try {
+        return std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(ConnectSocket(path, Timeout)));
+    } catch (const SocketException& failure) {
+        if (!NoDaemonListens(failure)) throw;
+    }
+    // No daemon runs: one is started, and its socket is waited for a bounded time.
+    DaemonStart start(DaemonProgram, path);
+    const auto deadline = std::chrono::steady_clock::now() + SpawnTimeout;
+    for (;;) {
+        try {
+            auto client = std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(ConnectSocket(path, Timeout)));
+            start.Succeeded();
+            return client;
+        } catch (const SocketException& failure) {
+            if (!NoDaemonListens(failure)) throw;
+            auto now = std::chrono::steady_clock::now();
+            if (!start.MayStillCome() || now >= deadline) {
+                throw SocketException(failure.ErrorCode(), std::string(failure.what()) + "; " + start.Failure(SpawnTimeout));
+            }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(20), deadline - now));
+        }
+    }
 }
 
 std::string SpeechDispatcherClient::UserName() {

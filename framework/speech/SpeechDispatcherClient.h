@@ -24,12 +24,19 @@ public:
     // How long the client waits on the daemon: for the whole reply to a command, for room to send
     // and for a connection to be taken. Past it the call fails as if the connection had ended.
     static std::chrono::milliseconds Timeout;
+    // The daemon's program, which Connect starts with "--spawn" when the daemon's socket is
+    // missing; searched for on PATH unless it holds a "/".
+    static std::string DaemonProgram;
+    // How long Connect waits for a daemon it started to take the connection.
+    static std::chrono::milliseconds SpawnTimeout;
 
     // Returns on Linux; elsewhere fails with PlatformNotSupportedException.
     static void EnsureLinux();
     // The daemon's socket: XDG_RUNTIME_DIR (empty when unset) + "/speech-dispatcher/speechd.sock".
     static std::string SocketPath();
-    // A client connected to the daemon's socket; SocketException when that fails.
+    // A client connected to the daemon's socket. When no daemon listens there, DaemonProgram is
+    // started and the socket waited for up to SpawnTimeout; SocketException (the connect's error)
+    // when there is still no daemon.
     static std::unique_ptr<SpeechDispatcherClient> Connect();
     // The name of the user the program runs as, without any domain part.
     static std::string UserName();

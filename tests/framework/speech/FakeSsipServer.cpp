@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <stdexcept>
 
@@ -15,16 +16,25 @@
 
 namespace wembric::testing {
 
-ScopedRuntimeDir::ScopedRuntimeDir() : previous_(platform::GetEnvironmentVariable("XDG_RUNTIME_DIR")) {
+ScopedRuntimeDir::ScopedRuntimeDir()
+    : previous_(platform::GetEnvironmentVariable("XDG_RUNTIME_DIR")),
+      previousProgram_(orvatel::SpeechDispatcherClient::DaemonProgram) {
     // Short on purpose: a socket path must fit into sockaddr_un.
     char pattern[] = "/tmp/wsp-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     std::filesystem::create_directories(path_ / "speech-dispatcher");
     platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", path_.string());
+    orvatel::SpeechDispatcherClient::DaemonProgram = DaemonProgram().string();
+}
+
+void ScopedRuntimeDir::WriteDaemonProgram(const std::string& script) const {
+    std::ofstream(DaemonProgram()) << "#!/bin/sh\n" << script;
+    std::filesystem::permissions(DaemonProgram(), std::filesystem::perms::owner_all);
 }
 
 ScopedRuntimeDir::~ScopedRuntimeDir() {
+    orvatel::SpeechDispatcherClient::DaemonProgram = previousProgram_;
     if (previous_) {
         platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", *previous_);
     } else {
@@ -33,13 +43,6 @@ ScopedRuntimeDir::~ScopedRuntimeDir() {
     std::error_code error;
     std::filesystem::remove_all(path_, error);
 }
-
-ScopedClientTimeout::ScopedClientTimeout(std::chrono::milliseconds timeout)
-    : previous_(orvatel::SpeechDispatcherClient::Timeout) {
-    orvatel::SpeechDispatcherClient::Timeout = timeout;
-}
-
-ScopedClientTimeout::~ScopedClientTimeout() { orvatel::SpeechDispatcherClient::Timeout = previous_; }
 
 bool ReturnsWithin(std::chrono::milliseconds limit, const std::function<void()>& call,
                    const std::function<void()>& unblock) {

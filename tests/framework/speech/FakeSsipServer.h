@@ -11,11 +11,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace wembric::testing {
 
-// A private runtime folder named by XDG_RUNTIME_DIR while it lives.
+// A private runtime folder named by XDG_RUNTIME_DIR while it lives. The client's daemon program
+// is DaemonProgram() in that folder, which does not exist unless the test writes it: no test
+// starts the system's daemon by chance.
 class ScopedRuntimeDir {
 public:
     ScopedRuntimeDir();
@@ -24,22 +27,28 @@ public:
     ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path SocketPath() const { return path_ / "speech-dispatcher" / "speechd.sock"; }
+    std::filesystem::path DaemonProgram() const { return path_ / "daemon-program"; }
+    // Writes an executable shell script as the daemon program.
+    void WriteDaemonProgram(const std::string& script) const;
 
 private:
     std::filesystem::path path_;
     std::optional<std::string> previous_;
+    std::string previousProgram_;
 };
 
-// The client's waits on the daemon for one test, restored after it.
-class ScopedClientTimeout {
+// A setting of the client (a timeout, the daemon program) changed for one test, restored after it.
+template <class T>
+class ScopedValue {
 public:
-    explicit ScopedClientTimeout(std::chrono::milliseconds timeout);
-    ~ScopedClientTimeout();
-    ScopedClientTimeout(const ScopedClientTimeout&) = delete;
-    ScopedClientTimeout& operator=(const ScopedClientTimeout&) = delete;
+    ScopedValue(T& target, T value) : target_(target), previous_(std::move(target)) { target_ = std::move(value); }
+    ~ScopedValue() { target_ = std::move(previous_); }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
 
 private:
-    std::chrono::milliseconds previous_;
+    T& target_;
+    T previous_;
 };
 
 // Runs the call on a thread of its own. When it has not returned within the limit, unblock runs

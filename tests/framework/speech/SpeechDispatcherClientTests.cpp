@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "FakeSsipServer.h"
 #include "framework/platform/Process.h"
@@ -25,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeSsipServer;
 using testing::ReturnsWithin;
-using testing::ScopedClientTimeout;
+using testing::ScopedValue;
 using testing::ScopedRuntimeDir;
 using testing::SsipAnswer;
 
@@ -242,6 +244,111 @@ TEST(SpeechDispatcherClient, LongTextIsSentWhole) {
     EXPECT_EQ(server.Messages()[0], text);
 }
 
+// [STARTING THE DAEMON]
+
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::vector<std::string> LinesOf(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// A socket file that no daemon listens on any more, as one killed outright leaves it.
+void LeaveSocketFile(const std::filesystem::path& path) {
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(listener);
+}
+
+TEST(SpeechDispatcherClient, StartsTheDaemonWhenItsSocketIsMissingOrLeftOver) {
+    for (bool leftover : {false, true}) {
+        SCOPED_TRACE(leftover ? "a socket file left by a daemon that ended" : "no socket file");
+        ScopedRuntimeDir runtime;
+        if (leftover) LeaveSocketFile(runtime.SocketPath());
+        const auto arguments = runtime.Path() / "arguments";
+        // The stand-in notes how it was started and ends; the test then opens the socket, as the
+        // daemon does once it runs.
+        runtime.WriteDaemonProgram("printf '%s\\n' \"$@\" > \"" + arguments.string() + ".part\"\n" +
+                                   "mv \"" + arguments.string() + ".part\" \"" + arguments.string() + "\"\n");
+        std::unique_ptr<FakeSsipServer> server;
+        std::thread daemon([&] {
+            if (WaitFor([&] { return std::filesystem::exists(arguments); }, 5s)) {
+                std::this_thread::sleep_for(100ms);
+                server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
+            }
+        });
+        std::unique_ptr<SpeechDispatcherClient> client;
+        EXPECT_NO_THROW(client = SpeechDispatcherClient::Connect());
+        daemon.join();
+        ASSERT_TRUE(client && server);
+        client->Speak("heard", false);
+        EXPECT_EQ(server->Messages(), std::vector<std::string>{"heard"});
+        EXPECT_EQ(LinesOf(arguments), (std::vector<std::string>{"--spawn", "--communication-method", "unix_socket",
+                                                                 "--socket-path", runtime.SocketPath().string()}));
+    }
+}
+
+struct StartFailureCase {
+    const char* Name;
+    std::optional<std::string> Script;  // the daemon program; none: there is no such program
+    std::chrono::milliseconds Bound;
+    bool WaitsOutTheBound;  // false: the failure is known before the bound
+};
+
+void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.Name; }
+
+class DaemonStartFailure : public ::testing::TestWithParam<StartFailureCase> {};
+
+TEST_P(DaemonStartFailure, LeavesTheSocketErrorWithinTheBound) {
+    const auto& c = GetParam();
+    ScopedRuntimeDir runtime;
+    ScopedValue bound(SpeechDispatcherClient::SpawnTimeout, c.Bound);
+    const auto pidFile = runtime.Path() / "pid";
+    if (c.Script) runtime.WriteDaemonProgram("echo $$ > \"" + pidFile.string() + "\"\n" + *c.Script);
+    std::optional<int> error;
+    auto started = std::chrono::steady_clock::now();
+    try {
+        SpeechDispatcherClient::Connect();
+    } catch (const SocketException& failure) {
+        error = failure.ErrorCode();
+    }
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_LT(took, c.Bound + 2s);
+    if (c.WaitsOutTheBound) {
+        EXPECT_GE(took, c.Bound);
+    } else {
+        EXPECT_LT(took, c.Bound / 2);
+    }
+    if (c.Script) {
+        // The program ran, and whatever became of it, it does not outlive the attempt.
+        auto pid = LinesOf(pidFile);
+        ASSERT_EQ(pid.size(), 1u);
+        EXPECT_NE(::kill(std::stoi(pid[0]), 0), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherClient, DaemonStartFailure,
+    ::testing::Values(StartFailureCase{"NoProgram", std::nullopt, 5000ms, false},
+                      StartFailureCase{"ProgramFails", "exit 1\n", 5000ms, false},
+                      StartFailureCase{"ProgramStartsNoDaemon", "exit 0\n", 300ms, true},
+                      StartFailureCase{"ProgramHangs", "exec sleep 30\n", 300ms, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // [SILENT, SLOW AND STUCK DAEMONS]
 
 struct SilenceCase {
@@ -258,7 +365,7 @@ class SilentDaemon : public ::testing::TestWithParam<SilenceCase> {};
 TEST_P(SilentDaemon, FailsWithinTheBoundAsAnEndedConnection) {
     const auto& c = GetParam();
     ScopedRuntimeDir runtime;
-    ScopedClientTimeout timeout(200ms);
+    ScopedValue timeout(SpeechDispatcherClient::Timeout, 200ms);
     FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
         if (command.rfind(c.Command, 0) != 0) return std::nullopt;
         SsipAnswer answer = FakeSsipServer::DaemonAnswer(command, 1);
@@ -300,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SpeechDispatcherClient, DaemonThatTakesNoConnectionsFailsWithinTheBound) {
     ScopedRuntimeDir runtime;
-    ScopedClientTimeout timeout(200ms);
+    ScopedValue timeout(SpeechDispatcherClient::Timeout, 200ms);
     // A daemon that hangs never takes its waiting connections: once its queue is full, a connect
     // waits for room.
     int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -374,7 +481,7 @@ TEST(SpeechDispatcherBackEnd, RepeatsTheUtteranceWhenTheReplyWasCutOff) {
 
 TEST(SpeechDispatcherBackEnd, UtteranceThatTimedOutIsNotRepeatedAndTheNextReconnects) {
     ScopedRuntimeDir runtime;
-    ScopedClientTimeout timeout(200ms);
+    ScopedValue timeout(SpeechDispatcherClient::Timeout, 200ms);
     int ends = 0;
     FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
         if (command == "." && ends++ == 0) return SsipAnswer{""};
