@@ -93,9 +93,9 @@ void GameWindow::OnScreenReaderSwitched(const orvatel::ScreenReaderSwitchedEvent
 
 void GameWindow::Interrupter(WbKeys key) {
     if (key != WbKeys::LCTRL && key != WbKeys::RCTRL) return;
-    auto& output = Speech::Output();
-    std::lock_guard lock(output.Mutex());
-    if (StoppedByCtrl(output.CurrentType()) && output.CurrentScreenReader()) output.CurrentScreenReader()->Stop();
+    Speech::UseOutput([](orvatel::AdaptiveSpeechOutput& output) {
+        if (StoppedByCtrl(output.CurrentType()) && output.CurrentScreenReader()) output.CurrentScreenReader()->Stop();
+    });
 }
 
 }  // namespace wembric

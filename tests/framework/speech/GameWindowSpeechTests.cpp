@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeScreenReaders.h"
+#include "FakeSsipServer.h"
 #include "framework/core/Game.h"
 #include "framework/input/GameWindow.h"
 #include "framework/input/Keyboard.h"
@@ -101,6 +102,26 @@ TEST_F(WindowSpeech, KeyboardIsGrabbedWhileJawsSpeaks) {
     Speech::Output().SetPreferSapi(true);  // (Jaws, SAPI): the grab is released
     EXPECT_FALSE(windows->Grabbed);
     EXPECT_EQ(Keyboard::KeyDown.Count(), 1u);
+}
+
+TEST(WindowSpeechDaemon, CtrlWhileTheDaemonIsDownLosesTheStopNotTheGame) {
+    Keyboard::Reset();
+    testing::ScopedRuntimeDir runtime;
+    std::vector<std::exception_ptr> reported;
+    testing::ScopedValue<std::function<void(std::exception_ptr)>> callback(
+        Speech::FailureCallback, [&](std::exception_ptr failure) { reported.push_back(failure); });
+    Speech::ResetForTests();
+    {
+        testing::FakeWindowSystemScope windows;
+        IdleGame game;
+        auto daemon = std::make_unique<testing::FakeSsipServer>(runtime.SocketPath());
+        Speech::Speak("speaking");
+        daemon.reset();
+        EXPECT_NO_THROW(Keyboard::KeyDown.Invoke(WbKeys::LCTRL));
+        EXPECT_EQ(reported.size(), 1u);
+    }
+    Speech::ResetForTests();
+    Keyboard::Reset();
 }
 
 }  // namespace
