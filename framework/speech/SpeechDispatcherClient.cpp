@@ -60,6 +60,26 @@ bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+// The text without control characters: C0 (CR and LF among them), DEL and C1 (two bytes in
+// UTF-8). A user name can hold them, and a line break in it would end the command early.
+std::string WithoutControlCharacters(const std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        auto byte = static_cast<unsigned char>(text[index]);
+        if (byte < 0x20 || byte == 0x7F) continue;
+        if (byte == 0xC2 && index + 1 < text.size()) {
+            auto next = static_cast<unsigned char>(text[index + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                ++index;
+                continue;
+            }
+        }
+        kept += text[index];
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::chrono::milliseconds SpeechDispatcherClient::Timeout{1500};
@@ -133,8 +153,10 @@ int32_t SpeechDispatcherClient::ParseMessageId(const std::string& line) {
     return static_cast<int32_t>(value);
 }
 
-void SpeechDispatcherClient::SetClientName(const std::string& client) {
-    Send("SET self CLIENT_NAME " + UserName() + ":" + client + ":default\r\n", true);
+void SpeechDispatcherClient::SetClientName(const std::string& client) { Send(NamingLine(UserName(), client), true); }
+
+std::string SpeechDispatcherClient::NamingLine(const std::string& user, const std::string& client) {
+    return "SET self CLIENT_NAME " + WithoutControlCharacters(user) + ":" + client + ":default\r\n";
 }
 
 int32_t SpeechDispatcherClient::Speak(const std::string& text, bool interrupt) {

@@ -41,8 +41,11 @@ public:
     // The name of the user the program runs as, without any domain part.
     static std::string UserName();
 
-    // Names this connection "<user>:<client>:default".
+    // Names this connection "<user>:<client>:default" with NamingLine.
     void SetClientName(const std::string& client);
+    // "SET self CLIENT_NAME <user>:<client>:default" and CR LF; the user name goes without its
+    // control characters (CR and LF among them), so it cannot end the line early.
+    static std::string NamingLine(const std::string& user, const std::string& client);
     // Queues the text, after cancelling this client's speech when interrupt is set. Returns the
     // daemon's message id, 0 when there was no text to speak.
     int32_t Speak(const std::string& text, bool interrupt);

@@ -78,6 +78,26 @@ TEST(SpeechDispatcherClient, NamingLine) {
     EXPECT_EQ(server.Received(), "SET self CLIENT_NAME " + CurrentUser() + ":OrvatelApp:default\r\n");
 }
 
+TEST(SpeechDispatcherClient, NamingLineIsOneLineWhateverTheUserName) {
+    struct Case {
+        std::string User;
+        std::string Sent;
+    };
+    const Case cases[] = {
+        {"player", "player"},
+        {"pla\r\nQUIT\r\nyer", "plaQUITyer"},
+        {"a\rb\nc", "abc"},
+        {std::string("nul\0tab\tbell\a", 13), "nultabbell"},
+        {"esc\x1b" "del\x7f", "escdel"},
+        {"c1\xC2\x85" "end", "c1end"},  // NEXT LINE, a control character of its own
+        {"\xC3\xA9lodie", "\xC3\xA9lodie"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SpeechDispatcherClient::NamingLine(c.User, "OrvatelApp"),
+                  "SET self CLIENT_NAME " + c.Sent + ":OrvatelApp:default\r\n");
+    }
+}
+
 struct SpeakCase {
     const char* Name;
     std::string Text;
