@@ -18,6 +18,7 @@
 #include "framework/platform/WindowSystem.h"
 #include "framework/sound/Sound.h"
 #include "framework/speech/OrvatelSettings.h"
+#include "framework/speech/Speech.h"
 #include "game/common/Globals.h"
 #include "game/storage/DataStorage.h"
 #include "shared/manifest/State.h"
@@ -47,6 +48,8 @@ int MainClass::Main(int, char**) {
     try {
         fs::current_path(wembric::platform::ProgramFolder());
         wembric::Utils::FatalErrorCallback = [](std::exception_ptr failure) { ExceptionIntoFile(failure); };
+        // Speech lost to a daemon that is down or silent is logged; the game goes on.
+        wembric::Speech::FailureCallback = [](std::exception_ptr failure) { ExceptionIntoFile(failure); };
         wembric::Game::AddNativeLibraryPath(LibraryFolder);
         wembric::orvatel::OrvatelSettings::LibraryDirectory = LibraryFolder;
         tarnovia::Updater::DeleteTempDirectory();

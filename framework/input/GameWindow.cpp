@@ -7,14 +7,14 @@
 
 namespace wembric {
 
-GameWindow::GameWindow(wembric::Game& game) : Game(&game) {
+GameWindow::GameWindow(wembric::Game& game) : Game(&game), mainThread_(std::this_thread::get_id()) {
     auto& system = platform::Sdl3();
     Handle = system.CreateWindow(game.Title ? game.Title->c_str() : nullptr, true, true);
     system.ShowWindow(Handle);
     system.RaiseWindow(Handle);
     system.FillWindow(Handle, 0);
     switchSubscription_ = Speech::ScreenReaderSwitched.Subscribe(
-        [this](orvatel::ScreenReaderSwitchedEventArgs args) { OnScreenReaderSwitched(args); });
+        [this](orvatel::ScreenReaderSwitchedEventArgs args) { QueueSwitch(args); });
     system.SetHint("SDL_ALLOW_ALT_TAB_WHILE_GRABBED", "true");
 }
 
@@ -24,6 +24,7 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::PollEvents() {
+    FollowQueuedSwitches();
     auto& system = platform::Sdl3();
     platform::WindowEvent event;
     while (system.PollEvent(event)) {
@@ -91,11 +92,30 @@ void GameWindow::OnScreenReaderSwitched(const orvatel::ScreenReaderSwitchedEvent
     }
 }
 
+void GameWindow::QueueSwitch(const orvatel::ScreenReaderSwitchedEventArgs& args) {
+    // The reaction subscribes to keyboard events and calls the window layer, which belong to the
+    // main thread; a switch raised on another thread (a worker that speaks) waits for it.
+    {
+        std::lock_guard lock(switchLock_);
+        queuedSwitches_.push_back(args);
+    }
+    if (std::this_thread::get_id() == mainThread_) FollowQueuedSwitches();
+}
+
+void GameWindow::FollowQueuedSwitches() {
+    std::vector<orvatel::ScreenReaderSwitchedEventArgs> switches;
+    {
+        std::lock_guard lock(switchLock_);
+        switches.swap(queuedSwitches_);
+    }
+    for (const auto& args : switches) OnScreenReaderSwitched(args);
+}
+
 void GameWindow::Interrupter(WbKeys key) {
     if (key != WbKeys::LCTRL && key != WbKeys::RCTRL) return;
-    auto& output = Speech::Output();
-    std::lock_guard lock(output.Mutex());
-    if (StoppedByCtrl(output.CurrentType()) && output.CurrentScreenReader()) output.CurrentScreenReader()->Stop();
+    Speech::UseOutput([](orvatel::AdaptiveSpeechOutput& output) {
+        if (StoppedByCtrl(output.CurrentType()) && output.CurrentScreenReader()) output.CurrentScreenReader()->Stop();
+    });
 }
 
 }  // namespace wembric

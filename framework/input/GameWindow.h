@@ -2,8 +2,11 @@
 // layer's events once a frame, raises its quit and focus events and feeds Keyboard and Mouse.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/core/Event.h"
 #include "framework/input/WbKeys.h"
@@ -35,11 +38,20 @@ public:
 
     // Follows a switch of speech back end: with the system voice or Speech Dispatcher Ctrl
     // silences speech (screen readers handle Ctrl themselves); with JAWS the keyboard is grabbed.
+    // Main thread only; a switch made while another thread speaks is followed at the next
+    // PollEvents, in the order the switches happened.
     void OnScreenReaderSwitched(const orvatel::ScreenReaderSwitchedEventArgs& args);
     // Keyboard.KeyDown handler: Ctrl stops the system voice or Speech Dispatcher.
     void Interrupter(WbKeys key);
 
 private:
+    // Queues a switch and, on the main thread, follows every queued one.
+    void QueueSwitch(const orvatel::ScreenReaderSwitchedEventArgs& args);
+    void FollowQueuedSwitches();
+
+    std::thread::id mainThread_;
+    std::mutex switchLock_;
+    std::vector<orvatel::ScreenReaderSwitchedEventArgs> queuedSwitches_;
     Event<orvatel::ScreenReaderSwitchedEventArgs>::Token switchSubscription_ = 0;
     std::optional<Event<WbKeys>::Token> interrupterSubscription_;
 };

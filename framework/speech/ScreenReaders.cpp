@@ -178,17 +178,37 @@ std::unique_ptr<SpeechDispatcherClient> SpeechDispatcher::ConnectNamed() {
     return client;
 }
 
+// Runs the action on the connection, connecting first when there is none; a connection that
+// failed is dropped, so the next use connects afresh.
+template <class Action>
+void SpeechDispatcher::OnConnection(Action action) {
+    try {
+        if (!client_) client_ = ConnectNamed();
+        action(*client_);
+    } catch (const SocketException&) {
+        client_.reset();
+        throw;
+    } catch (const IOException&) {
+        client_.reset();
+        throw;
+    }
+}
+
 template <class Action>
 void SpeechDispatcher::WithReconnect(Action action) {
+    const bool connected = client_ != nullptr;
     try {
-        action(*client_);
+        OnConnection(action);
         return;
+    } catch (const TimeoutException&) {
+        throw;
     } catch (const SocketException&) {
+        if (!connected) throw;
     } catch (const IOException&) {
+        if (!connected) throw;
     }
     // The daemon went away (restarted, or ended idle): a fresh connection gets one more try.
-    client_ = ConnectNamed();
-    action(*client_);
+    OnConnection(action);
 }
 
 void SpeechDispatcher::Speak(const std::string& text, bool interrupt) {

@@ -120,7 +120,8 @@ private:
 };
 
 // The Speech Dispatcher daemon, Linux only. When the daemon went away, an utterance reconnects
-// once and is repeated before the failure is passed on.
+// once and is repeated before the failure is passed on. A daemon that did not answer in time gets
+// no second wait: the failure is passed on at once and the next utterance connects afresh.
 class SpeechDispatcher final : public IScreenReader {
 public:
     static bool IsAvailable();
@@ -133,6 +134,8 @@ public:
 
 private:
     static std::unique_ptr<SpeechDispatcherClient> ConnectNamed();
+    template <class Action>
+    void OnConnection(Action action);
     template <class Action>
     void WithReconnect(Action action);
 

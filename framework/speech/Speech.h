@@ -1,8 +1,11 @@
 // Speech: every text the player hears goes through Speech::Speak, which first lets the output
 // choose the back end available now and then speaks through it. Safe to call from any thread:
-// one lock covers the choice and the utterance.
+// one lock covers the choice and the utterance. A daemon that is down or silent costs the
+// utterance, never the game.
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,9 @@ public:
     static bool Interrupt;
     // Raised (no sender) with the output's (old type, new type) whenever the output switches.
     static Event<orvatel::ScreenReaderSwitchedEventArgs> ScreenReaderSwitched;
+    // Told why speech was lost when the daemon cannot be reached or does not answer (the game
+    // passes its error-log writer); unset, one line goes to standard error.
+    static std::function<void(std::exception_ptr)> FailureCallback;
 
     // The one output, made on first use.
     static orvatel::AdaptiveSpeechOutput& Output();
@@ -26,6 +32,10 @@ public:
     // Runs the output's Checkup, then speaks through the current back end, if any. With
     // interrupt, what is being said is cut off; without, the text waits for it.
     static void Speak(const std::string& text, bool interrupt);
+    // Runs a use of the output under its lock. When the daemon cannot be reached or does not
+    // answer, that use is lost: the failure goes to FailureCallback (once until speech works
+    // again, so an outage is reported once) and the caller goes on; the next use tries again.
+    static void UseOutput(const std::function<void(orvatel::AdaptiveSpeechOutput&)>& use);
 
     // Tests: a new output whose back ends come from the factory, with the given priorities.
     static void SetScreenReaderFactoryForTests(

@@ -1,8 +1,10 @@
 #include "framework/speech/SpeechDispatcherClient.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "framework/platform/Process.h"
 #include "framework/platform/SystemInfo.h"
@@ -10,10 +12,18 @@
 #include "framework/speech/TextEncoding.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace wembric::orvatel {
@@ -40,7 +50,31 @@ bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 std::string ErrorText(int error) { return std::strerror(error); }
 #endif
 
+// The text without control characters: C0 (CR and LF among them), DEL and C1 (two bytes in
+// UTF-8). A user name can hold them, and a line break in it would end the command early.
+std::string WithoutControlCharacters(const std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        auto byte = static_cast<unsigned char>(text[index]);
+        if (byte < 0x20 || byte == 0x7F) continue;
+        if (byte == 0xC2 && index + 1 < text.size()) {
+            auto next = static_cast<unsigned char>(text[index + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                ++index;
+                continue;
+            }
+        }
+        kept += text[index];
+    }
+    return kept;
+}
+
 }  // namespace
+
+std::chrono::milliseconds SpeechDispatcherClient::Timeout{1500};
+std::string SpeechDispatcherClient::DaemonProgram = "speech-dispatcher";
+std::chrono::milliseconds SpeechDispatcherClient::SpawnTimeout{5000};
 
 SpeechDispatcherClient::SpeechDispatcherClient(int socket) : socket_(socket) {}
 
@@ -109,8 +143,10 @@ int32_t SpeechDispatcherClient::ParseMessageId(const std::string& line) {
     return static_cast<int32_t>(value);
 }
 
-void SpeechDispatcherClient::SetClientName(const std::string& client) {
-    Send("SET self CLIENT_NAME " + UserName() + ":" + client + ":default\r\n", true);
+void SpeechDispatcherClient::SetClientName(const std::string& client) { Send(NamingLine(UserName(), client), true); }
+
+std::string SpeechDispatcherClient::NamingLine(const std::string& user, const std::string& client) {
+    return "SET self CLIENT_NAME " + WithoutControlCharacters(user) + ":" + client + ":default\r\n";
 }
 
 int32_t SpeechDispatcherClient::Speak(const std::string& text, bool interrupt) {
@@ -135,12 +171,16 @@ std::vector<std::string> SpeechDispatcherClient::Send(const std::string& command
 }
 
 std::vector<std::string> SpeechDispatcherClient::ReadReply() {
+    // One deadline for the whole reply: a daemon that trickles lines cannot stretch the wait.
+    const Deadline deadline = std::chrono::steady_clock::now() + Timeout;
     std::vector<std::string> lines;
     do {
-        lines.push_back(ReadLine());
+        lines.push_back(ReadLineBefore(deadline));
     } while (!IsFinalReplyLine(lines.back()));
     return lines;
 }
+
+std::string SpeechDispatcherClient::ReadLine() { return ReadLineBefore(std::chrono::steady_clock::now() + Timeout); }
 
 void SpeechDispatcherClient::Dispose() {
     if (disposed_) return;
@@ -156,9 +196,30 @@ void SpeechDispatcherClient::Dispose() {
 
 #ifndef _WIN32
 
-std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
-    EnsureLinux();
-    const std::string path = SocketPath();
+namespace {
+
+// Waits until the socket has bytes (or its end) to read; false when the deadline passes first.
+bool WaitReadable(int socket, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd wait{socket, POLLIN, 0};
+        int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;  // the read that follows reports the error
+    }
+}
+
+// A send, and a connect that waits for the daemon to take it, give up after the timeout.
+void LimitBlockingSends(int socket, std::chrono::milliseconds timeout) {
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    limit.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+}
+
+// A socket connected to the daemon's socket path; SocketException when that fails.
+int ConnectSocket(const std::string& path, std::chrono::milliseconds timeout) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     // A shortened path would name another socket, so a path that does not fit is an error.
@@ -171,12 +232,133 @@ std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
         int error = errno;
         throw SocketException(error, "Could not create a socket: " + ErrorText(error));
     }
+    LimitBlockingSends(socket, timeout);
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         int error = errno;
         ::close(socket);
-        throw SocketException(error, "Could not connect to Speech Dispatcher at " + path + ": " + ErrorText(error));
+        std::string reason = error == EAGAIN ? "it took no connection within " + std::to_string(timeout.count()) + " ms"
+                                             : ErrorText(error);
+        throw SocketException(error, "Could not connect to Speech Dispatcher at " + path + ": " + reason);
     }
-    return std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(socket));
+    return socket;
+}
+
+// The connect failed because no daemon listens: the socket file is missing, or left behind by a
+// daemon that ended.
+bool NoDaemonListens(const SocketException& failure) {
+    return failure.ErrorCode() == ENOENT || failure.ErrorCode() == ECONNREFUSED;
+}
+
+// The daemon's program started as Speech Dispatcher's clients start it: "--spawn" with the socket
+// to listen on. That program ends once its daemon takes connections, or at once with a failure
+// when it starts none. It gets no descriptor of the game and no terminal output.
+class DaemonStart {
+public:
+    DaemonStart(const std::string& program, const std::string& socketPath) : program_(program) {
+        std::vector<std::string> arguments = {program,         "--spawn", "--communication-method", "unix_socket",
+                                              "--socket-path", socketPath};
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        int error = ::posix_spawnp(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0) {
+            pid_ = -1;
+            failure_ = program + " could not be started: " + ErrorText(error);
+        }
+    }
+
+    // A start that was given up ends the program if it still runs, so that nothing is left
+    // behind; a daemon it already started runs on by itself.
+    ~DaemonStart() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    DaemonStart(const DaemonStart&) = delete;
+    DaemonStart& operator=(const DaemonStart&) = delete;
+
+    // Whether a daemon may still come: the program runs, or it ended saying that it started one.
+    bool MayStillCome() {
+        if (pid_ > 0) {
+            int status = 0;
+            pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+            if (ended == 0) return true;
+            pid_ = -1;
+            // Without the status (the process ignores its children's ends) the wait goes on.
+            if (ended > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+                failure_ = program_ + " --spawn failed (" +
+                           (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
+                                              : "signal " + std::to_string(WTERMSIG(status))) +
+                           ")";
+            }
+        }
+        return failure_.empty();
+    }
+
+    // The connection was taken: a program that has not ended yet is waited for on a thread of
+    // its own, so that it does not stay behind as a zombie.
+    void Succeeded() {
+        if (pid_ <= 0) return;
+        std::thread([pid = pid_] { ::waitpid(pid, nullptr, 0); }).detach();
+        pid_ = -1;
+    }
+
+    // Why no daemon came.
+    std::string Failure(std::chrono::milliseconds waited) const {
+        if (!failure_.empty()) return failure_;
+        return "no daemon took the connection within " + std::to_string(waited.count()) + " ms of starting " + program_;
+    }
+
+private:
+    std::string program_;
+    pid_t pid_ = -1;
+    std::string failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
+    EnsureLinux();
+    const std::string path = SocketPath();
+    try {
+        return std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(ConnectSocket(path, Timeout)));
+    } catch (const SocketException& failure) {
+        if (!NoDaemonListens(failure)) throw;
+    }
+    // No daemon runs: one is started, and its socket is waited for a bounded time.
+    DaemonStart start(DaemonProgram, path);
+    const auto deadline = std::chrono::steady_clock::now() + SpawnTimeout;
+    for (;;) {
+        try {
+            auto client = std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(ConnectSocket(path, Timeout)));
+            start.Succeeded();
+            return client;
+        } catch (const SocketException& failure) {
+            if (!NoDaemonListens(failure)) throw;
+            auto now = std::chrono::steady_clock::now();
+            if (!start.MayStillCome() || now >= deadline) {
+                throw SocketException(failure.ErrorCode(), std::string(failure.what()) + "; " + start.Failure(SpawnTimeout));
+            }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(20), deadline - now));
+        }
+    }
 }
 
 std::string SpeechDispatcherClient::UserName() {
@@ -193,13 +375,20 @@ std::string SpeechDispatcherClient::UserName() {
     return domainEnd == std::string::npos ? name : name.substr(domainEnd + 1);
 }
 
-std::string SpeechDispatcherClient::ReadLine() {
+std::string SpeechDispatcherClient::ReadLineBefore(Deadline deadline) {
     for (;;) {
         auto end = received_.find('\n');
         if (end != std::string::npos) {
             std::string line = received_.substr(0, end + 1);
             received_.erase(0, end + 1);
             return line;
+        }
+        if (socket_ >= 0 && !WaitReadable(socket_, deadline)) {
+            // The answer may still come later and would then be taken for the answer to the next
+            // command: the connection is out of step, so it ends here.
+            Close();
+            throw TimeoutException("Speech Dispatcher did not answer within " + std::to_string(Timeout.count()) +
+                                   " ms");
         }
         char chunk[512];
         ssize_t count = socket_ < 0 ? 0 : ::recv(socket_, chunk, sizeof(chunk), 0);
@@ -215,11 +404,18 @@ std::string SpeechDispatcherClient::ReadLine() {
 
 void SpeechDispatcherClient::SendAll(std::string_view bytes) {
     while (!bytes.empty()) {
+        if (socket_ < 0) throw SocketException(EBADF, "Could not send to Speech Dispatcher: " + ErrorText(EBADF));
         // MSG_NOSIGNAL: a daemon that went away is an error here, not a SIGPIPE for the program.
-        ssize_t sent = socket_ < 0 ? -1 : ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A daemon that takes nothing for the whole timeout has stalled; part of a command
+            // may be out, so the connection cannot be used again.
+            Close();
+            throw TimeoutException("Speech Dispatcher took nothing within " + std::to_string(Timeout.count()) + " ms");
+        }
         if (sent < 0) {
-            int error = socket_ < 0 ? EBADF : errno;
+            int error = errno;
             throw SocketException(error, "Could not send to Speech Dispatcher: " + ErrorText(error));
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
@@ -244,7 +440,7 @@ std::string SpeechDispatcherClient::UserName() {
     return domainEnd == std::string::npos ? name : name.substr(domainEnd + 1);
 }
 
-std::string SpeechDispatcherClient::ReadLine() { throw IOException("Speech Dispatcher is not connected"); }
+std::string SpeechDispatcherClient::ReadLineBefore(Deadline) { throw IOException("Speech Dispatcher is not connected"); }
 
 void SpeechDispatcherClient::SendAll(std::string_view) {
     throw SocketException(0, "Speech Dispatcher is not connected");

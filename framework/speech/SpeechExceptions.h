@@ -13,6 +13,8 @@ WEMBRIC_EXCEPTION(NoScreenReadersAvailableException, Exception);
 WEMBRIC_EXCEPTION(PlatformNotSupportedException, Exception);
 // The connection ended, or could not be read from, while an answer was awaited.
 WEMBRIC_EXCEPTION(IOException, Exception);
+// The daemon did not answer in time. The connection is closed: it counts as ended.
+WEMBRIC_EXCEPTION(TimeoutException, IOException);
 // The daemon answered something other than the exchange expects.
 WEMBRIC_EXCEPTION(ProtocolViolationException, Exception);
 // A number in an answer is not a number.

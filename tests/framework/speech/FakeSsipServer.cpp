@@ -7,22 +7,34 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <future>
 #include <stdexcept>
 
 #include "framework/platform/Process.h"
+#include "framework/speech/SpeechDispatcherClient.h"
 
 namespace wembric::testing {
 
-ScopedRuntimeDir::ScopedRuntimeDir() : previous_(platform::GetEnvironmentVariable("XDG_RUNTIME_DIR")) {
+ScopedRuntimeDir::ScopedRuntimeDir()
+    : previous_(platform::GetEnvironmentVariable("XDG_RUNTIME_DIR")),
+      previousProgram_(orvatel::SpeechDispatcherClient::DaemonProgram) {
     // Short on purpose: a socket path must fit into sockaddr_un.
     char pattern[] = "/tmp/wsp-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     std::filesystem::create_directories(path_ / "speech-dispatcher");
     platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", path_.string());
+    orvatel::SpeechDispatcherClient::DaemonProgram = DaemonProgram().string();
+}
+
+void ScopedRuntimeDir::WriteDaemonProgram(const std::string& script) const {
+    std::ofstream(DaemonProgram()) << "#!/bin/sh\n" << script;
+    std::filesystem::permissions(DaemonProgram(), std::filesystem::perms::owner_all);
 }
 
 ScopedRuntimeDir::~ScopedRuntimeDir() {
+    orvatel::SpeechDispatcherClient::DaemonProgram = previousProgram_;
     if (previous_) {
         platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", *previous_);
     } else {
@@ -30,6 +42,18 @@ ScopedRuntimeDir::~ScopedRuntimeDir() {
     }
     std::error_code error;
     std::filesystem::remove_all(path_, error);
+}
+
+bool ReturnsWithin(std::chrono::milliseconds limit, const std::function<void()>& call,
+                   const std::function<void()>& unblock) {
+    auto running = std::async(std::launch::async, call);
+    if (running.wait_for(limit) == std::future_status::ready) {
+        running.get();
+        return true;
+    }
+    unblock();
+    running.get();
+    return false;
 }
 
 FakeSsipServer::FakeSsipServer(const std::filesystem::path& socketPath, Answerer answerer)
@@ -107,6 +131,7 @@ void FakeSsipServer::Serve() {
 void FakeSsipServer::ServeConnection(int connection) {
     std::string pending;
     bool inMessage = false;
+    std::size_t searched = 0;  // bytes of a message's text already known to hold no end
     for (;;) {
         pollfd waits[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN)) return;
@@ -118,16 +143,22 @@ void FakeSsipServer::ServeConnection(int connection) {
             received_.append(chunk, static_cast<std::size_t>(count));
         }
         pending.append(chunk, static_cast<std::size_t>(count));
-        if (!Process(connection, pending, inMessage)) return;
+        if (!Process(connection, pending, inMessage, searched)) return;
     }
 }
 
-bool FakeSsipServer::Process(int connection, std::string& pending, bool& inMessage) {
+bool FakeSsipServer::Process(int connection, std::string& pending, bool& inMessage, std::size_t& searched) {
+    static const std::string messageEnd = "\r\n.\r\n";
     for (;;) {
         if (inMessage) {
-            // A message ends with a line holding a single dot.
-            auto end = pending.find("\r\n.\r\n");
-            if (end == std::string::npos) return true;
+            // A message ends with a line holding a single dot. A long text arrives in many reads:
+            // only what came since the last search is searched again.
+            auto end = pending.find(messageEnd, searched);
+            if (end == std::string::npos) {
+                searched = pending.size() < messageEnd.size() ? 0 : pending.size() - messageEnd.size() + 1;
+                return true;
+            }
+            searched = 0;
             {
                 std::lock_guard lock(mutex_);
                 messages_.push_back(pending.substr(0, end));
@@ -156,6 +187,11 @@ bool FakeSsipServer::Answer(int connection, const std::string& command) {
     if (!answer) answer = DaemonAnswer(command, command == "." ? nextMessageId_ : 0);
     if (command == ".") ++nextMessageId_;
     lastAnswerAccepted_ = !answer->Bytes.empty() && answer->Bytes[0] == '2';
+    if (answer->Delay.count() > 0) {
+        // Held back, but a server that stops does not wait out the delay.
+        pollfd wake{wake_[0], POLLIN, 0};
+        if (::poll(&wake, 1, static_cast<int>(answer->Delay.count())) != 0) return false;
+    }
     if (!answer->Bytes.empty()) (void)!::send(connection, answer->Bytes.data(), answer->Bytes.size(), MSG_NOSIGNAL);
     return !answer->Close;
 }

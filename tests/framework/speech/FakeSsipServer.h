@@ -4,17 +4,21 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace wembric::testing {
 
-// A private runtime folder named by XDG_RUNTIME_DIR while it lives.
+// A private runtime folder named by XDG_RUNTIME_DIR while it lives. The client's daemon program
+// is DaemonProgram() in that folder, which does not exist unless the test writes it: no test
+// starts the system's daemon by chance.
 class ScopedRuntimeDir {
 public:
     ScopedRuntimeDir();
@@ -23,16 +27,42 @@ public:
     ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path SocketPath() const { return path_ / "speech-dispatcher" / "speechd.sock"; }
+    std::filesystem::path DaemonProgram() const { return path_ / "daemon-program"; }
+    // Writes an executable shell script as the daemon program.
+    void WriteDaemonProgram(const std::string& script) const;
 
 private:
     std::filesystem::path path_;
     std::optional<std::string> previous_;
+    std::string previousProgram_;
 };
 
-// What the server sends back for one command; Close ends the connection after the bytes.
+// A setting of the client (a timeout, the daemon program) changed for one test, restored after it.
+template <class T>
+class ScopedValue {
+public:
+    ScopedValue(T& target, T value) : target_(target), previous_(std::move(target)) { target_ = std::move(value); }
+    ~ScopedValue() { target_ = std::move(previous_); }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& target_;
+    T previous_;
+};
+
+// Runs the call on a thread of its own. When it has not returned within the limit, unblock runs
+// (it must make the call return, for example by stopping the server it waits on) and the result
+// is false: a call that must not hang fails its test instead of hanging it.
+bool ReturnsWithin(std::chrono::milliseconds limit, const std::function<void()>& call,
+                   const std::function<void()>& unblock);
+
+// What the server sends back for one command; Close ends the connection after the bytes. Delay
+// holds the answer back, as a slow daemon does; empty Bytes is a daemon that never answers.
 struct SsipAnswer {
     std::string Bytes;
     bool Close = false;
+    std::chrono::milliseconds Delay{0};
 };
 
 class FakeSsipServer {
@@ -63,7 +93,7 @@ private:
     void Serve();
     void ServeConnection(int connection);
     // Takes whole commands and messages out of the pending bytes; false when the connection ends.
-    bool Process(int connection, std::string& pending, bool& inMessage);
+    bool Process(int connection, std::string& pending, bool& inMessage, std::size_t& searched);
     bool Answer(int connection, const std::string& command);
 
     std::filesystem::path socketPath_;

@@ -2,7 +2,10 @@
 // voice or Speech Dispatcher speaks, the keyboard grab while JAWS does.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "FakeScreenReaders.h"
+#include "FakeSsipServer.h"
 #include "framework/core/Game.h"
 #include "framework/input/GameWindow.h"
 #include "framework/input/Keyboard.h"
@@ -101,6 +104,60 @@ TEST_F(WindowSpeech, KeyboardIsGrabbedWhileJawsSpeaks) {
     Speech::Output().SetPreferSapi(true);  // (Jaws, SAPI): the grab is released
     EXPECT_FALSE(windows->Grabbed);
     EXPECT_EQ(Keyboard::KeyDown.Count(), 1u);
+}
+
+TEST_F(WindowSpeech, SwitchOnAnotherThreadIsFollowedOnTheMainThread) {
+    struct Case {
+        ScreenReaderType Type;
+        bool Interrupter;
+        bool Grabbed;
+    };
+    for (const Case& c : {Case{ScreenReaderType::SpeechDispatcher, true, false}, Case{ScreenReaderType::Jaws, false, true}}) {
+        SCOPED_TRACE(orvatel::ScreenReaderTypeName(c.Type));
+        factory->Available = {c.Type};
+        const auto subscribers = Keyboard::KeyDown.Count();
+        // The download screen speaks its progress from its worker thread.
+        std::thread([] { Speech::Speak("50%", false); }).join();
+        // Keyboard events and the window layer belong to the main thread: nothing of the window's
+        // reaction ran on the speaking thread...
+        EXPECT_EQ(Keyboard::KeyDown.Count(), subscribers);
+        EXPECT_FALSE(windows->Grabbed);
+        // ...it runs on the main thread at the next event poll.
+        game->Window->PollEvents();
+        EXPECT_EQ(Keyboard::KeyDown.Count(), c.Interrupter ? 1u : 0u);
+        EXPECT_EQ(CtrlStops(), c.Interrupter);
+        EXPECT_EQ(windows->Grabbed, c.Grabbed);
+    }
+}
+
+TEST_F(WindowSpeech, SwitchesFromBothThreadsAreFollowedInTheirOrder) {
+    factory->Available = {ScreenReaderType::SpeechDispatcher};
+    std::thread([] { Speech::Speak("50%", false); }).join();
+    // A later switch on the main thread comes after the waiting one, not before it.
+    SwitchTo(ScreenReaderType::NVDA);
+    game->Window->PollEvents();
+    EXPECT_EQ(Keyboard::KeyDown.Count(), 0u);
+    EXPECT_FALSE(CtrlStops());
+}
+
+TEST(WindowSpeechDaemon, CtrlWhileTheDaemonIsDownLosesTheStopNotTheGame) {
+    Keyboard::Reset();
+    testing::ScopedRuntimeDir runtime;
+    std::vector<std::exception_ptr> reported;
+    testing::ScopedValue<std::function<void(std::exception_ptr)>> callback(
+        Speech::FailureCallback, [&](std::exception_ptr failure) { reported.push_back(failure); });
+    Speech::ResetForTests();
+    {
+        testing::FakeWindowSystemScope windows;
+        IdleGame game;
+        auto daemon = std::make_unique<testing::FakeSsipServer>(runtime.SocketPath());
+        Speech::Speak("speaking");
+        daemon.reset();
+        EXPECT_NO_THROW(Keyboard::KeyDown.Invoke(WbKeys::LCTRL));
+        EXPECT_EQ(reported.size(), 1u);
+    }
+    Speech::ResetForTests();
+    Keyboard::Reset();
 }
 
 }  // namespace

@@ -53,24 +53,34 @@ std::uintmax_t FileSize(const std::filesystem::path& path) {
     return error ? 0 : size;
 }
 
+// The daemon's configuration in a folder of its own: the espeak-ng module, audio written by
+// ALSA's file device into the given file, logs beside it, no shutdown while idle.
+void WriteConfiguration(const std::filesystem::path& home, const std::filesystem::path& audio) {
+    std::filesystem::create_directories(home / "modules");
+    std::filesystem::create_directories(home / "logs");
+    std::ofstream(home / "modules" / "espeak-ng.conf") << "EspeakIndexing 1\n";
+    std::ofstream(home / "speechd.conf") << "LogLevel 3\n"
+                                         << "LogDir \"" << (home / "logs").string() << "\"\n"
+                                         << "Timeout 0\n"
+                                         << "AudioOutputMethod \"alsa\"\n"
+                                         << "AudioALSADevice \"file:FILE=" << audio.string() << ",FORMAT=raw\"\n"
+                                         << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+                                         << "DefaultModule espeak-ng\n";
+}
+
+std::filesystem::path DaemonProgram() {
+    auto program = FindProgram("speech-dispatcher");
+    if (program.empty()) throw std::runtime_error("speech-dispatcher is not installed (tools/install-deps.sh --test)");
+    return program;
+}
+
 // One speech-dispatcher process with its own configuration, audio file and runtime folder.
 class SpeechDaemon {
 public:
     SpeechDaemon(const std::filesystem::path& runtime, const std::string& name)
         : home_(runtime / name), audio_(home_ / "speech.raw") {
-        std::filesystem::create_directories(home_ / "modules");
-        std::filesystem::create_directories(home_ / "logs");
-        std::ofstream(home_ / "modules" / "espeak-ng.conf") << "EspeakIndexing 1\n";
-        std::ofstream(home_ / "speechd.conf")
-            << "LogLevel 3\n"
-            << "LogDir \"" << (home_ / "logs").string() << "\"\n"
-            << "Timeout 0\n"
-            << "AudioOutputMethod \"alsa\"\n"
-            << "AudioALSADevice \"file:FILE=" << audio_.string() << ",FORMAT=raw\"\n"
-            << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-            << "DefaultModule espeak-ng\n";
-        auto program = FindProgram("speech-dispatcher");
-        if (program.empty()) throw std::runtime_error("speech-dispatcher is not installed (tools/install-deps.sh --test)");
+        WriteConfiguration(home_, audio_);
+        auto program = DaemonProgram();
         std::vector<std::string> arguments = {program.string(), "--run-single", "--config-dir", home_.string(),
                                               "--timeout", "0", "--log-dir", (home_ / "logs").string()};
         std::vector<char*> argv;
@@ -152,6 +162,58 @@ TEST(SpeechDaemon, SpeechFindsTheDaemonAndFollowsItsRestart) {
     EXPECT_EQ(switches, (std::vector<ScreenReaderSwitchedEventArgs>{{ScreenReaderType::Non, ScreenReaderType::SpeechDispatcher}}));
 
     Speech::ScreenReaderSwitched.Unsubscribe(token);
+    Speech::ResetForTests();
+}
+
+// A daemon that the client started, with a private configuration found through
+// XDG_CONFIG_HOME; stopped by the pid it writes into the runtime folder.
+class StartedDaemon {
+public:
+    explicit StartedDaemon(const std::filesystem::path& runtime)
+        : home_(runtime / "config"), previousHome_(platform::GetEnvironmentVariable("XDG_CONFIG_HOME")),
+          pidFile_(runtime / "speech-dispatcher" / "pid" / "speech-dispatcher.pid") {
+        WriteConfiguration(home_ / "speech-dispatcher", Audio());
+        platform::SetEnvironmentVariable("XDG_CONFIG_HOME", home_.string());
+    }
+
+    ~StartedDaemon() {
+        std::ifstream file(pidFile_);
+        pid_t pid = 0;
+        if (file >> pid && pid > 0) {
+            ::kill(pid, SIGTERM);
+            if (!WaitFor([&] { return ::kill(pid, 0) != 0 || IsZombie(pid); }, 10s)) ::kill(pid, SIGKILL);
+        }
+        if (previousHome_) {
+            platform::SetEnvironmentVariable("XDG_CONFIG_HOME", *previousHome_);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    std::filesystem::path Audio() const { return home_ / "speech.raw"; }
+
+private:
+    static bool IsZombie(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        auto end = line.rfind(')');
+        return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
+    }
+
+    std::filesystem::path home_;
+    std::optional<std::string> previousHome_;
+    std::filesystem::path pidFile_;
+};
+
+TEST(SpeechDaemon, FirstUtteranceStartsTheDaemonWhenNoneRuns) {
+    ScopedRuntimeDir runtime;
+    testing::ScopedValue program(SpeechDispatcherClient::DaemonProgram, DaemonProgram().string());
+    StartedDaemon daemon(runtime.Path());
+    Speech::ResetForTests();
+    Speech::Speak("Spoken by the daemon the game started.");
+    EXPECT_EQ(Speech::Output().CurrentType(), ScreenReaderType::SpeechDispatcher);
+    EXPECT_TRUE(WaitFor([&] { return FileSize(daemon.Audio()) > 0; })) << "no audio was rendered";
     Speech::ResetForTests();
 }
 

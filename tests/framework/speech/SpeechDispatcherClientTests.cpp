@@ -6,7 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
+
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "FakeSsipServer.h"
 #include "framework/platform/Process.h"
@@ -18,7 +24,10 @@
 namespace wembric::orvatel {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::FakeSsipServer;
+using testing::ReturnsWithin;
+using testing::ScopedValue;
 using testing::ScopedRuntimeDir;
 using testing::SsipAnswer;
 
@@ -67,6 +76,26 @@ TEST(SpeechDispatcherClient, NamingLine) {
     auto client = SpeechDispatcherClient::Connect();
     client->SetClientName(OrvatelSettings::ClientName);
     EXPECT_EQ(server.Received(), "SET self CLIENT_NAME " + CurrentUser() + ":OrvatelApp:default\r\n");
+}
+
+TEST(SpeechDispatcherClient, NamingLineIsOneLineWhateverTheUserName) {
+    struct Case {
+        std::string User;
+        std::string Sent;
+    };
+    const Case cases[] = {
+        {"player", "player"},
+        {"pla\r\nQUIT\r\nyer", "plaQUITyer"},
+        {"a\rb\nc", "abc"},
+        {std::string("nul\0tab\tbell\a", 13), "nultabbell"},
+        {"esc\x1b" "del\x7f", "escdel"},
+        {"c1\xC2\x85" "end", "c1end"},  // NEXT LINE, a control character of its own
+        {"\xC3\xA9lodie", "\xC3\xA9lodie"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SpeechDispatcherClient::NamingLine(c.User, "OrvatelApp"),
+                  "SET self CLIENT_NAME " + c.Sent + ":OrvatelApp:default\r\n");
+    }
 }
 
 struct SpeakCase {
@@ -235,6 +264,202 @@ TEST(SpeechDispatcherClient, LongTextIsSentWhole) {
     EXPECT_EQ(server.Messages()[0], text);
 }
 
+// [STARTING THE DAEMON]
+
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::vector<std::string> LinesOf(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// A socket file that no daemon listens on any more, as one killed outright leaves it.
+void LeaveSocketFile(const std::filesystem::path& path) {
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(listener);
+}
+
+TEST(SpeechDispatcherClient, StartsTheDaemonWhenItsSocketIsMissingOrLeftOver) {
+    for (bool leftover : {false, true}) {
+        SCOPED_TRACE(leftover ? "a socket file left by a daemon that ended" : "no socket file");
+        ScopedRuntimeDir runtime;
+        if (leftover) LeaveSocketFile(runtime.SocketPath());
+        const auto arguments = runtime.Path() / "arguments";
+        // The stand-in notes how it was started and ends; the test then opens the socket, as the
+        // daemon does once it runs.
+        runtime.WriteDaemonProgram("printf '%s\\n' \"$@\" > \"" + arguments.string() + ".part\"\n" +
+                                   "mv \"" + arguments.string() + ".part\" \"" + arguments.string() + "\"\n");
+        std::unique_ptr<FakeSsipServer> server;
+        std::thread daemon([&] {
+            if (WaitFor([&] { return std::filesystem::exists(arguments); }, 5s)) {
+                std::this_thread::sleep_for(100ms);
+                server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
+            }
+        });
+        std::unique_ptr<SpeechDispatcherClient> client;
+        EXPECT_NO_THROW(client = SpeechDispatcherClient::Connect());
+        daemon.join();
+        ASSERT_TRUE(client && server);
+        client->Speak("heard", false);
+        EXPECT_EQ(server->Messages(), std::vector<std::string>{"heard"});
+        EXPECT_EQ(LinesOf(arguments), (std::vector<std::string>{"--spawn", "--communication-method", "unix_socket",
+                                                                 "--socket-path", runtime.SocketPath().string()}));
+    }
+}
+
+struct StartFailureCase {
+    const char* Name;
+    std::optional<std::string> Script;  // the daemon program; none: there is no such program
+    std::chrono::milliseconds Bound;
+    bool WaitsOutTheBound;  // false: the failure is known before the bound
+};
+
+void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.Name; }
+
+class DaemonStartFailure : public ::testing::TestWithParam<StartFailureCase> {};
+
+TEST_P(DaemonStartFailure, LeavesTheSocketErrorWithinTheBound) {
+    const auto& c = GetParam();
+    ScopedRuntimeDir runtime;
+    ScopedValue bound(SpeechDispatcherClient::SpawnTimeout, c.Bound);
+    const auto pidFile = runtime.Path() / "pid";
+    if (c.Script) runtime.WriteDaemonProgram("echo $$ > \"" + pidFile.string() + "\"\n" + *c.Script);
+    std::optional<int> error;
+    auto started = std::chrono::steady_clock::now();
+    try {
+        SpeechDispatcherClient::Connect();
+    } catch (const SocketException& failure) {
+        error = failure.ErrorCode();
+    }
+    auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_LT(took, c.Bound + 2s);
+    if (c.WaitsOutTheBound) {
+        EXPECT_GE(took, c.Bound);
+    } else {
+        EXPECT_LT(took, c.Bound / 2);
+    }
+    if (c.Script) {
+        // The program ran, and whatever became of it, it does not outlive the attempt.
+        auto pid = LinesOf(pidFile);
+        ASSERT_EQ(pid.size(), 1u);
+        EXPECT_NE(::kill(std::stoi(pid[0]), 0), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherClient, DaemonStartFailure,
+    ::testing::Values(StartFailureCase{"NoProgram", std::nullopt, 5000ms, false},
+                      StartFailureCase{"ProgramFails", "exit 1\n", 5000ms, false},
+                      StartFailureCase{"ProgramStartsNoDaemon", "exit 0\n", 300ms, true},
+                      StartFailureCase{"ProgramHangs", "exec sleep 30\n", 300ms, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// [SILENT, SLOW AND STUCK DAEMONS]
+
+struct SilenceCase {
+    const char* Name;
+    std::string Command;               // the commands so answered begin with it ("" is every one)
+    std::optional<std::string> Bytes;  // in place of the daemon's answer ("" never answers)
+    std::chrono::milliseconds Delay;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* out) { *out << c.Name; }
+
+class SilentDaemon : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(SilentDaemon, FailsWithinTheBoundAsAnEndedConnection) {
+    const auto& c = GetParam();
+    ScopedRuntimeDir runtime;
+    ScopedValue timeout(SpeechDispatcherClient::Timeout, 200ms);
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command.rfind(c.Command, 0) != 0) return std::nullopt;
+        SsipAnswer answer = FakeSsipServer::DaemonAnswer(command, 1);
+        if (c.Bytes) answer.Bytes = *c.Bytes;
+        answer.Delay = c.Delay;
+        return answer;
+    });
+    auto client = SpeechDispatcherClient::Connect();
+    std::string failure = "none";
+    auto started = std::chrono::steady_clock::now();
+    bool returned = ReturnsWithin(
+        3s,
+        [&] {
+            try {
+                client->SetClientName("Test");
+                client->Speak("hello", true);
+            } catch (const TimeoutException&) {
+                failure = "timeout";
+            } catch (const IOException&) {
+                failure = "ended";
+            }
+        },
+        [&] { server.Stop(); });
+    ASSERT_TRUE(returned) << "the client kept waiting for the daemon";
+    EXPECT_EQ(failure, "timeout");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+    // Nothing more goes out on a connection that timed out: it is closed.
+    EXPECT_THROW(client->Send("CANCEL SELF\r\n", true), SocketException);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherClient, SilentDaemon,
+    ::testing::Values(SilenceCase{"NamingNeverAnswered", "SET self CLIENT_NAME ", "", 0ms},
+                      SilenceCase{"CancelNeverAnswered", "CANCEL SELF", "", 0ms},
+                      SilenceCase{"MessageNeverAcknowledged", ".", "", 0ms},
+                      SilenceCase{"ReplyWithoutItsFinalLine", ".", "225-1\r\n", 0ms},
+                      SilenceCase{"TwoSecondsPerReply", "", std::nullopt, 2000ms}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SpeechDispatcherClient, DaemonThatTakesNoConnectionsFailsWithinTheBound) {
+    ScopedRuntimeDir runtime;
+    ScopedValue timeout(SpeechDispatcherClient::Timeout, 200ms);
+    // A daemon that hangs never takes its waiting connections: once its queue is full, a connect
+    // waits for room.
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, runtime.SocketPath().c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    int waiting = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(waiting, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    std::optional<int> error;
+    bool returned = ReturnsWithin(
+        3s,
+        [&] {
+            try {
+                SpeechDispatcherClient::Connect();
+            } catch (const SocketException& failure) {
+                error = failure.ErrorCode();
+            }
+        },
+        [&] {
+            // Only the listener's end wakes a connect that waits for room.
+            ::close(listener);
+            listener = -1;
+        });
+    ::close(waiting);
+    if (listener >= 0) ::close(listener);
+    ASSERT_TRUE(returned) << "the connect kept waiting for the daemon";
+    EXPECT_EQ(error, EAGAIN);
+}
+
 // [BACK END]
 
 TEST(SpeechDispatcherBackEnd, NamesItselfSpeaksAndStops) {
@@ -271,6 +496,26 @@ TEST(SpeechDispatcherBackEnd, RepeatsTheUtteranceWhenTheReplyWasCutOff) {
     screenreaders::SpeechDispatcher reader;
     reader.Speak("hello", false);
     EXPECT_EQ(server.Messages(), (std::vector<std::string>{"hello", "hello"}));
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST(SpeechDispatcherBackEnd, UtteranceThatTimedOutIsNotRepeatedAndTheNextReconnects) {
+    ScopedRuntimeDir runtime;
+    ScopedValue timeout(SpeechDispatcherClient::Timeout, 200ms);
+    int ends = 0;
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command == "." && ends++ == 0) return SsipAnswer{""};
+        return std::nullopt;
+    });
+    screenreaders::SpeechDispatcher reader;
+    bool returned = ReturnsWithin(
+        3s, [&] { EXPECT_THROW(reader.Speak("lost", false), TimeoutException); }, [&] { server.Stop(); });
+    ASSERT_TRUE(returned) << "the utterance kept waiting for the daemon";
+    // A daemon that stalled is given no second wait in the same utterance; the next one connects
+    // afresh, as after a restart.
+    EXPECT_EQ(server.Connections(), 1);
+    reader.Speak("heard", false);
+    EXPECT_EQ(server.Messages(), (std::vector<std::string>{"lost", "heard"}));
     EXPECT_EQ(server.Connections(), 2);
 }
 

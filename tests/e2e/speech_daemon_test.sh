@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# No speech daemon runs when the program starts: its first utterance starts one ("speech-dispatcher
+# --spawn", here a stand-in first on PATH that starts the fake daemon) and is heard. Later the
+# daemon dies and cannot be started again: a key's utterance is lost and written to the error log,
+# the program goes on, and once a daemon can start again the next key is heard. Closing the window
+# ends the program with code 0.
+program=$1
+closer=$2
+daemon=$3
+data=$4
+source "$(dirname "$0")/startup_common.sh"
+
+stand_in_pids="$work/stand-in.pids"
+speech_daemon_cleanup() {
+  [[ -f "$stand_in_pids" ]] && xargs -r kill <"$stand_in_pids" 2>/dev/null || true
+  startup_cleanup
+}
+trap speech_daemon_cleanup EXIT
+
+mkdir -p "$work/bin"
+cp "$(dirname "$0")/speech_daemon_stand_in.sh" "$work/bin/speech-dispatcher"
+chmod +x "$work/bin/speech-dispatcher"
+export PATH="$work/bin:$PATH"
+export STAND_IN_DAEMON="$daemon" STAND_IN_LOG="$speech_log" STAND_IN_ARGS="$work/stand-in.args"
+export STAND_IN_PIDS="$stand_in_pids" STAND_IN_REFUSE="$work/refuse"
+socket="$work/run/speech-dispatcher/speechd.sock"
+: >"$speech_log"
+
+start_display
+install_data "$data"
+start_program "$program"
+wait_for_speech "Select language."
+[[ -S "$socket" ]] || fail "no daemon listens on $socket"
+[[ "$(head -n1 "$STAND_IN_ARGS")" == "--spawn" ]] || fail "the daemon was started as: $(tr '\n' ' ' <"$STAND_IN_ARGS")"
+wait_for_spoken_count 2
+window=$(wait_for_window 1280x720)
+
+# The daemon dies and cannot start again.
+touch "$STAND_IN_REFUSE"
+xargs kill <"$stand_in_pids"
+for _ in $(seq 100); do
+  [[ -e "$socket" ]] || break
+  sleep 0.05
+done
+[[ ! -e "$socket" ]] || fail "the fake daemon did not end"
+heard=$(spoken | wc -l)
+xdotool windowfocus --sync "$window"
+xdotool key --delay 60 Down
+for _ in $(seq 100); do
+  [[ -n "$(ls "$work/game/userData/errorLogs" 2>/dev/null)" ]] && break
+  sleep 0.1
+done
+sleep 0.5
+kill -0 "$game_pid" 2>/dev/null || fail "the program ended when its utterance was lost"
+[[ $(spoken | wc -l) -eq $heard ]] || fail "a text was spoken without a daemon: $(last_spoken)"
+log=$(ls "$work/game/userData/errorLogs"/*.log 2>/dev/null | head -n1)
+[[ -n "$log" ]] || fail "the lost utterance was not written to the error log"
+grep -q "Speech Dispatcher" "$log" || fail "the error log does not tell of the daemon: $(cat "$log")"
+
+# A daemon can start again: the next key is heard (Up, back to the first pack: the menu may end
+# after the second).
+rm "$STAND_IN_REFUSE"
+xdotool key --delay 60 Up
+wait_for_spoken_count $((heard + 1))
+
+"$closer" "$window"
+wait_for_exit 20
+[[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
+echo "1 passed, 0 failed"
