@@ -28,16 +28,16 @@ grep -qxF -- "$first" <<<"$packs" || fail "the first item \"$first\" is not a pa
 [[ -f "$work/game/userData/settings.dat" ]] && fail "the options were written before a choice"
 
 xdotool windowfocus --sync "$window"
-xdotool key --delay 60 Down
+tap Down
 wait_for_spoken_count 3
 second=$(last_spoken)
 grep -qxF -- "$second" <<<"$packs" || fail "Down spoke \"$second\", not a pack name"
 [[ "$second" != "$first" ]] || fail "Down did not move to another pack"
-xdotool key --delay 60 Up
+tap Up
 wait_for_spoken_count 4
 [[ "$(last_spoken)" == "$first" ]] || fail "Up spoke \"$(last_spoken)\" instead of \"$first\""
 
-xdotool key --delay 60 Return
+tap Return
 for _ in $(seq 100); do
   [[ -f "$work/game/userData/settings.dat" ]] && break
   sleep 0.1

@@ -15,13 +15,6 @@ store_options() {
 # The options of a player who chose English earlier and checks for updates only by hand.
 english_player='{"LanguagePackName":"english","FirstLaunch":false,"CheckForUpdatesOnStartup":false}'
 
-# tap <key>: one key press, held long enough for the program to see it in a frame of its own (a
-# key pressed and released within one frame goes unseen) and released well before the display
-# server would repeat it; one xdotool run keeps that timing however busy the machine is.
-tap() {
-  xdotool keydown "$1" sleep 0.1 keyup "$1"
-}
-
 # press <key>: one key press, and waits until it made the program say something new.
 press() {
   local before

@@ -45,7 +45,7 @@ done
 [[ ! -e "$socket" ]] || fail "the fake daemon did not end"
 heard=$(spoken | wc -l)
 xdotool windowfocus --sync "$window"
-xdotool key --delay 60 Down
+tap Down
 for _ in $(seq 100); do
   [[ -n "$(ls "$work/game/userData/errorLogs" 2>/dev/null)" ]] && break
   sleep 0.1
@@ -60,7 +60,7 @@ grep -q "Speech Dispatcher" "$log" || fail "the error log does not tell of the d
 # A daemon can start again: the next key is heard (Up, back to the first pack: the menu may end
 # after the second).
 rm "$STAND_IN_REFUSE"
-xdotool key --delay 60 Up
+tap Up
 wait_for_spoken_count $((heard + 1))
 
 "$closer" "$window"

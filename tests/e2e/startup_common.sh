@@ -35,6 +35,13 @@ start_speech() {
   fail "the fake speech daemon did not start"
 }
 
+# tap <key>: one key press, held long enough for the program to see it in a frame of its own (a
+# key pressed and released within one frame goes unseen) and released well before the display
+# server would repeat it; one xdotool run keeps that timing however busy the machine is.
+tap() {
+  xdotool keydown "$1" sleep 0.1 keyup "$1"
+}
+
 # spoken: the texts spoken so far, cancels left out.
 spoken() { grep -v '^#CANCEL$' "$speech_log" || true; }
 
