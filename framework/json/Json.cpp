@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/unicode/Utf8.h"
+
 namespace wembric::json {
 
 namespace {
@@ -51,23 +53,6 @@ void AppendAscii(std::string& out, char c) {
     } else {
         out += c;
     }
-}
-
-// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 for a malformed sequence.
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, uint32_t& codePoint) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (lead >= 0xF5 || length == 0 || i + length > text.size()) return 0;
-    codePoint = lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    bool overlong = codePoint < Smallest[length];
-    bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    return overlong || surrogate || codePoint > 0x10FFFF ? 0 : length;
 }
 
 // [SECTION] Writing
@@ -160,20 +145,17 @@ std::string Write(const Value& value) {
     return out;
 }
 
-std::string Quote(std::string_view utf8) {
+std::string Quote(std::string_view text) {
     std::string out = "\"";
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto byte = static_cast<unsigned char>(utf8[i]);
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            AppendAscii(out, utf8[i]);
+            AppendAscii(out, text[i]);
             ++i;
             continue;
         }
-        uint32_t codePoint = 0;
-        std::size_t length = DecodeUtf8(utf8, i, codePoint);
-        // A malformed byte is written as the replacement character, as a decoder would show it.
-        AppendCodePoint(out, length == 0 ? 0xFFFD : codePoint);
-        i += length == 0 ? 1 : length;
+        // Bytes that are not UTF-8 are written as the replacement character.
+        AppendCodePoint(out, utf8::DecodeNext(text, i));
     }
     out += '"';
     return out;
