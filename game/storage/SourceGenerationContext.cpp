@@ -115,6 +115,9 @@ private:
 };
 
 Node ParseTree(std::string_view text) {
+    // JSON has no place for a raw NUL, but the parser would take one for the end of the text and
+    // never look at what follows it.
+    if (text.find('\0') != std::string_view::npos) Fail("The JSON text holds a NUL byte");
     TreeBuilder builder;
     if (!nlohmann::json::sax_parse(text, &builder) && builder.Error.empty()) Fail("The JSON could not be read");
     if (!builder.Error.empty()) Fail(builder.Error);

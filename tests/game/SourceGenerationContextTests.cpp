@@ -152,6 +152,8 @@ TEST(SourceGenerationContextTest, TextsOfTheWrongShapeFailTheWholeRead) {
         R"({} {})",
         R"({"MusicVolume":20)",
         "",
+        std::string("{\"MusicVolume\":20}\0{\"MusicVolume\":", 34),
+        std::string("{}\0", 3),
     };
     for (const auto& text : failures) {
         EXPECT_THROW(SourceGenerationContext::ReadOptions(text), GameJsonException) << text;
