@@ -229,6 +229,34 @@ TEST_F(DataStorageTest, LoadingRepairsHandEditedFiles) {
     EXPECT_EQ(DataStorage::Options->BallLoopSound, "BallLoop3.ogg");
 }
 
+TEST_F(DataStorageTest, LoadingClampsUpgradeAuraAndRewardLevels) {
+    DataStorage::CurrentVersion = Version(1, 0, 0);
+    WriteSave(R"({"PowerRecoveringLevel":-5,"MinObjectIncreaseLevel":2147483647,"LeaderAuraLevel":-1,)"
+              R"("TimeAuraLevel":500000000,"Stats":{"BallCeilHits":{"RewardLevel":-3,"Value":9},)"
+              R"("TotalPoints":{"RewardLevel":4.75}}})");
+    DataStorage::LoadGameData();
+    const auto& data = *DataStorage::GameData;
+    EXPECT_EQ(data.PowerRecoveringLevel, 0);
+    EXPECT_EQ(data.MinObjectIncreaseLevel, 10);
+    EXPECT_EQ(data.LeaderAuraLevel, 0);
+    EXPECT_EQ(data.TimeAuraLevel, GameDataStorage::MaxAuraLevel);
+    EXPECT_EQ(data.Stats.BallCeilHits.RewardLevel, 0);
+    EXPECT_EQ(data.Stats.BallCeilHits.Value, 9);
+    EXPECT_EQ(data.Stats.TotalPoints.RewardLevel, 4);
+}
+
+// A pack's file name is taken as the file system gives it, which need not be UTF-8; the options
+// that hold it read back at the next start, with U+FFFD in place of the bytes.
+TEST_F(DataStorageTest, OptionsHoldingTextThatIsNotUtf8ReadBack) {
+    DataStorage::LoadOptions();
+    DataStorage::Options->LanguagePackName = "fran\xE7" "ais";
+    DataStorage::SaveOptions();
+    DataStorage::Options.reset();
+    DataStorage::LoadOptions();
+    ASSERT_NE(DataStorage::Options, nullptr);
+    EXPECT_EQ(DataStorage::Options->LanguagePackName, "fran\xEF\xBF\xBD" "ais");
+}
+
 TEST_F(DataStorageTest, AFailedSaveLeavesThePreviousSaveReadable) {
     DataStorage::CurrentVersion = Version(1, 0, 0);
     DataStorage::LoadGameData();
