@@ -70,6 +70,10 @@ public:
     // On the main thread; `self` is this playback, which the thread keeps alive.
     void Start(const std::shared_ptr<Playback>& self) {
         if (!IsLoaded || IsPlaying) return;
+        // A pause or resume asked for as the last playback ended was never served; it is not
+        // this playback's.
+        PauseRequested = false;
+        ResumeRequested = false;
         lastClockTicks_ = NowTicks();
         ApplyMark(Recording->Marks().front());
         IsPlaying = true;

@@ -488,6 +488,43 @@ TEST_F(RecordingPlayerTest, AnAutosavedRecordingPlaysToItsProvisionalEnd) {
 
 // [SECTION] Threads
 
+// A request the playback never served, because the recording ended first (Space pressed as the
+// fade-out finished), is not left for the next start.
+TEST_F(RecordingPlayerTest, StartForgetsPauseAndResumeRequestsOfTheLastPlayback) {
+    // Each sleep of a playback cycle waits until the test lets that cycle go on.
+    auto entered = std::make_shared<std::atomic<int>>(0);
+    auto allowed = std::make_shared<std::atomic<int>>(0);
+    RecordingPlayer::Timing timing = PlayerTiming();
+    timing.Sleep = [entered, allowed](int32_t) {
+        int turn = ++*entered;
+        while (allowed->load() < turn) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    };
+    auto step = [&] {
+        int turn = ++*allowed;
+        return WaitFor([&] { return entered->load() > turn; });
+    };
+    Player = std::make_unique<RecordingPlayer>(timing);
+    WriteRecording(PathOf("ends.wrc"), Recording({"0:10|c:0|d:1|e:0|f", "0:10|A"}, Mark(0, {"Info:0|100:50:3:0:5:0:3:1:0:0"})));
+    ASSERT_TRUE(Player->Load(PathOf("ends.wrc")));
+
+    Player->Start();
+    ASSERT_TRUE(WaitFor([&] { return entered->load() == 1; }));
+    Clock.AdvanceMilliseconds(10);
+    ASSERT_TRUE(step());  // the end line
+    ASSERT_TRUE(Player->IsEnded());
+    ASSERT_TRUE(step());  // the one fade-out step: the volume of 1 goes below 0
+    Player->Pause();
+    ++*allowed;           // all managers are silent: the playback finishes with the pause unserved
+    ASSERT_TRUE(WaitFor([&] { return !Player->IsPlaying(); }));
+
+    Player->Start();
+    ASSERT_TRUE(Player->IsPlaying());
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(Player->IsPaused());
+    allowed->store(std::numeric_limits<int>::max());
+}
+
 TEST_F(RecordingPlayerTest, TheMainThreadNeverWaitsForPlayback) {
     // A playback thread held inside its sleep until the test lets it go.
     auto gate = std::make_shared<std::atomic<bool>>(false);

@@ -400,5 +400,29 @@ TEST_F(DataStorageTest, RecordingPathsCarryTheLocalTime) {
     EXPECT_TRUE(fs::is_directory(DataStorage::RecordingsFolder));
 }
 
+// The first recording of a second may not be written yet when the next one starts, so the names
+// handed out are remembered as well as the files found.
+TEST_F(DataStorageTest, RecordingsStartedInTheSameSecondGetDistinctNames) {
+    std::tm time{};
+    time.tm_year = 124;
+    time.tm_mon = 2;
+    time.tm_mday = 5;
+    time.tm_hour = 7;
+    time.tm_min = 8;
+    time.tm_sec = 9;
+    const std::string stamp = "userData/recordings/recording 2024_03_05 07-08-09";
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), stamp + ".wrc");
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), stamp + " (2).wrc");
+    WriteFile(stamp + " (3).wrc", "an earlier run's recording");
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), stamp + " (4).wrc");
+    time.tm_sec = 10;
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), "userData/recordings/recording 2024_03_05 07-08-10.wrc");
+    DataStorage::ResetForTests();
+    WriteFile(stamp + ".wrc", "");
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), "userData/recordings/recording 2024_03_05 07-08-10.wrc");
+    time.tm_sec = 9;
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), stamp + " (2).wrc");
+}
+
 }  // namespace
 }  // namespace vantorel
