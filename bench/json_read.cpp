@@ -40,6 +40,9 @@ using namespace wembric;
 
 constexpr int64_t MiB = 1024 * 1024;
 
+// The file size a benchmark runs with.
+std::size_t Size(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
+
 // A pack as the game's packs look: indented, one text per line, Latin and Cyrillic texts with
 // argument tokens, up to `size` bytes.
 std::string LanguagePackText(std::size_t size) {
@@ -134,20 +137,25 @@ private:
 PackFiles packFiles;
 
 void BM_LanguagePack_Load(benchmark::State& state) {
-    const std::string& path = packFiles.Of(static_cast<std::size_t>(state.range(0)));
+    const std::string& path = packFiles.Of(Size(state));
     for (auto _ : state) LanguagePack::Load(path);
     state.SetBytesProcessed(state.iterations() * state.range(0));
     LanguagePack::Reset();
 }
 
-void BM_LanguagePack_PlainParse(benchmark::State& state) {
-    std::string text = LanguagePackText(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+// nlohmann's own parse of the text into its tree type Json.
+template <class Json>
+void NlohmannParse(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) benchmark::DoNotOptimize(Json::parse(text));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+void BM_LanguagePack_PlainParse(benchmark::State& state) {
+    NlohmannParse<nlohmann::json>(state, LanguagePackText(Size(state)));
+}
+
 void BM_KeyConfig_TryParse(benchmark::State& state) {
-    std::string text = KeyConfigText(static_cast<std::size_t>(state.range(0)));
+    std::string text = KeyConfigText(Size(state));
     for (auto _ : state) {
         auto map = KeyMap::TryParse(text);
         if (!map) state.SkipWithError("the key configuration was not read");
@@ -156,26 +164,18 @@ void BM_KeyConfig_TryParse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void BM_KeyConfig_PlainParse(benchmark::State& state) {
-    std::string text = KeyConfigText(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
+void BM_KeyConfig_PlainParse(benchmark::State& state) { NlohmannParse<nlohmann::json>(state, KeyConfigText(Size(state))); }
 
 void BM_LanguagePack_OrderedParse(benchmark::State& state) {
-    std::string text = LanguagePackText(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    NlohmannParse<nlohmann::ordered_json>(state, LanguagePackText(Size(state)));
 }
 
 void BM_KeyConfig_OrderedParse(benchmark::State& state) {
-    std::string text = KeyConfigText(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    NlohmannParse<nlohmann::ordered_json>(state, KeyConfigText(Size(state)));
 }
 
 void BM_KeyConfig_TryParseAndMerge(benchmark::State& state) {
-    std::string text = MergeConfigText(static_cast<std::size_t>(state.range(0)));
+    std::string text = MergeConfigText(Size(state));
     for (auto _ : state) {
         KeyMapFactory factory;
         factory.StartNewCreation();
