@@ -212,7 +212,7 @@ private:
             }
         }
 
-        // Doubles the table (the first one gets room for four times HashedFrom members).
+        // Doubles the table; the first one has four times HashedFrom slots.
         void Grow() {
             std::vector<Slot> old = std::move(Slots);
             Slots.assign(std::max<std::size_t>(4 * HashedFrom, 2 * old.size()), Slot{0, 0});

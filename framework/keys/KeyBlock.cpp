@@ -106,7 +106,7 @@ bool KeyBlock::Merge(KeyBlock& user) {
     for (const auto& [name, userAction] : user.actions_) {
         if (KeyAction* own = FindAction(name)) own->ClearShortcuts();
     }
-    // Every shortcut the actions both blocks have hold by now: they were emptied above.
+    // The shortcuts given so far to the actions both blocks have (emptied above).
     std::unordered_set<uint64_t> taken;
     for (const auto& [name, userAction] : user.actions_) {
         KeyAction* own = FindAction(name);
