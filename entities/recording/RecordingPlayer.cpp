@@ -1,5 +1,6 @@
 #include "entities/recording/RecordingPlayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -34,6 +35,10 @@ bool SoundFileExists(const std::string& name) {
     return fs::is_regular_file(path, ignored);
 }
 
+float BoundedVolume(float volume) { return std::clamp(volume, 0.0f, RecordingPlayer::MaxVolume); }
+
+float BoundedPitch(float pitch) { return std::clamp(pitch, RecordingPlayer::MinPitch, RecordingPlayer::MaxPitch); }
+
 std::shared_ptr<SoundManager> NewManager(int32_t capacity) {
     return std::make_shared<SoundManager>(capacity, Sound::PanMode::Normal);
 }
@@ -65,6 +70,10 @@ public:
     // On the main thread; `self` is this playback, which the thread keeps alive.
     void Start(const std::shared_ptr<Playback>& self) {
         if (!IsLoaded || IsPlaying) return;
+        // A pause or resume asked for as the last playback ended was never served; it is not
+        // this playback's.
+        PauseRequested = false;
+        ResumeRequested = false;
         lastClockTicks_ = NowTicks();
         ApplyMark(Recording->Marks().front());
         IsPlaying = true;
@@ -106,7 +115,7 @@ private:
         if (VolumeChangeRequested.exchange(false)) {
             float volume = RequestedVolume;
             for (std::size_t index = 0; index < Managers.size(); ++index) {
-                Managers[index]->SetVolume(BaseVolumes[index] * volume);
+                Managers[index]->SetVolume(BoundedVolume(BaseVolumes[index] * volume));
             }
             // Published after the managers: whoever reads the new volume sees them changed.
             Volume = volume;
@@ -181,8 +190,8 @@ private:
         manager.SetVolumeStep(info.VolumeStep);
         manager.SetBehindPitchDecrease(info.BehindPitchDecrease);
         manager.SetSlotCleanFreaquency(info.SlotCleanFreaquency);
-        BaseVolumes[index] = info.Volume;
-        manager.SetVolume(info.Volume * Volume);
+        BaseVolumes[index] = BoundedVolume(info.Volume);
+        manager.SetVolume(BoundedVolume(BaseVolumes[index] * Volume));
         manager.UpdateListenerPosition(info.ListenerX, info.ListenerY, false);
     }
 
@@ -257,19 +266,20 @@ private:
             case Keys::SetBehindPitchDecrease: manager.SetBehindPitchDecrease(e.Value); return;
             case Keys::SetSlotCleanFreaquency: manager.SetSlotCleanFreaquency(e.WholeValue); return;
             case Keys::SetVolume:
-                BaseVolumes[number] = e.Value;
-                manager.SetVolume(e.Value * Volume);
+                BaseVolumes[number] = BoundedVolume(e.Value);
+                manager.SetVolume(BoundedVolume(BaseVolumes[number] * Volume));
                 return;
             case Keys::UpdateListenerPosition: manager.UpdateListenerPosition(e.X, e.Y, false); return;
             case Keys::Play:
                 if (const std::string* file = SoundFile(e.File)) {
-                    manager.Play(*file, e.Looping, e.Pan, e.Pitch, e.Volume, e.Offset)->SetId(e.Id);
+                    manager.Play(*file, e.Looping, e.Pan, BoundedPitch(e.Pitch), BoundedVolume(e.Volume), e.Offset)
+                        ->SetId(e.Id);
                 }
                 return;
             case Keys::Play2D:
                 if (const std::string* file = SoundFile(e.File)) {
-                    auto slot = manager.Play2D(*file, e.WholeX, e.WholeY, e.Looping, e.Pan, e.Pitch, e.Volume, e.Offset,
-                                               e.IgnoreBehindPitchDecrease);
+                    auto slot = manager.Play2D(*file, e.WholeX, e.WholeY, e.Looping, e.Pan, BoundedPitch(e.Pitch),
+                                               BoundedVolume(e.Volume), e.Offset, e.IgnoreBehindPitchDecrease);
                     if (slot) slot->SetId(e.Id);
                 }
                 return;
@@ -291,8 +301,8 @@ private:
             case Keys::SetSlotBackwardRange: slot->SetBackwardRange(e.Value); return;
             case Keys::SetSlotForwardRange: slot->SetForwardRange(e.Value); return;
             case Keys::SetSlotPan: slot->SetPan(e.Value); return;
-            case Keys::SetSlotPitch: slot->SetPitch(e.Value); return;
-            case Keys::SetSlotVolume: slot->SetVolume(e.Value); return;
+            case Keys::SetSlotPitch: slot->SetPitch(BoundedPitch(e.Value)); return;
+            case Keys::SetSlotVolume: slot->SetVolume(BoundedVolume(e.Value)); return;
             case Keys::SetSlotPauseStatus: slot->SetPaused(e.WholeValue != 0); return;
             case Keys::DestroySlot: slot->Destroy(true); return;
             default: return;

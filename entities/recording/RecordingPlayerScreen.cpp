@@ -125,15 +125,15 @@ void RecordingPlayerScreen::ShowLoadingErrorDialog() {
 }
 
 std::string RecordingPlayerScreen::FormatTime(int64_t milliseconds) {
-    const char* sign = milliseconds < 0 ? "-" : "";
-    uint64_t total = milliseconds < 0 ? 0 - static_cast<uint64_t>(milliseconds) : static_cast<uint64_t>(milliseconds);
+    // A time before the start is told as the start.
+    uint64_t total = milliseconds < 0 ? 0 : static_cast<uint64_t>(milliseconds);
     uint64_t days = total / 86'400'000;
     uint64_t hours = total / 3'600'000 % 24;
     uint64_t minutes = total / 60'000 % 60;
     uint64_t seconds = total / 1000 % 60;
     uint64_t rest = total % 1000;
-    if (days == 0) return fmt::format("{}{:02}:{:02}:{:02}.{:03}", sign, hours, minutes, seconds, rest);
-    return fmt::format("{}{}:{:02}:{:02}:{:02}.{:03}", sign, days, hours, minutes, seconds, rest);
+    if (days == 0) return fmt::format("{:02}:{:02}:{:02}.{:03}", hours, minutes, seconds, rest);
+    return fmt::format("{}:{:02}:{:02}:{:02}.{:03}", days, hours, minutes, seconds, rest);
 }
 
 }  // namespace wembric

@@ -59,7 +59,7 @@ public:
     void Update(float ms) override;
 
     // Milliseconds as "hh:mm:ss.fff", with "d:" in front from one whole day on; the same in every
-    // culture.
+    // culture. Times before 0 are told as 00:00:00.000.
     static std::string FormatTime(int64_t milliseconds);
 
 private:

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "framework/unicode/Utf8.h"
+
 namespace wembric {
 
 namespace {
@@ -90,57 +92,6 @@ std::span<const uint8_t> AsBytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-// Length of the valid UTF-8 sequence at the start of the input, or 0 when it is invalid.
-// Follows the Unicode ranges: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::size_t ValidSequenceLength(std::string_view input, std::size_t& maximalSubpart) {
-    auto byte = [&](std::size_t i) { return static_cast<uint8_t>(input[i]); };
-    uint8_t lead = byte(0);
-    maximalSubpart = 1;
-    if (lead < 0x80) return 1;
-    std::size_t length;
-    uint8_t low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= input.size()) return 0;
-        uint8_t next = byte(i);
-        uint8_t min = i == 1 ? low : 0x80;
-        uint8_t max = i == 1 ? high : 0xBF;
-        if (next < min || next > max) return 0;
-        maximalSubpart = i + 1;
-    }
-    return length;
-}
-
-// Decodes bytes as UTF-8, replacing each maximal invalid subpart with U+FFFD.
-std::string SanitizeUtf8(std::string_view input) {
-    std::string result;
-    result.reserve(input.size());
-    while (!input.empty()) {
-        std::size_t subpart = 1;
-        std::size_t length = ValidSequenceLength(input, subpart);
-        if (length > 0) {
-            result.append(input.substr(0, length));
-            input.remove_prefix(length);
-        } else {
-            result.append("\xEF\xBF\xBD");
-            input.remove_prefix(subpart);
-        }
-    }
-    return result;
-}
-
 }  // namespace
 
 Bytes EncryptionProvider::Encrypt(std::span<const uint8_t> plain, std::span<const uint8_t> password) {
@@ -192,7 +143,7 @@ Bytes EncryptionProvider::EncryptString(std::string_view text, std::string_view 
 
 std::string EncryptionProvider::DecryptString(std::span<const uint8_t> container, std::string_view password) {
     Bytes plain = Decrypt(container, AsBytes(password));
-    return SanitizeUtf8(std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()));
+    return utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()));
 }
 
 }  // namespace wembric

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/unicode/Utf8.h"
+
 namespace wembric {
 
 namespace {
@@ -19,15 +21,7 @@ constexpr std::string_view LatinExtendedBases(
 
 std::vector<char32_t> CodePoints(std::string_view text) {
     std::vector<char32_t> points;
-    for (size_t i = 0; i < text.size();) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        if (i + length > text.size()) length = 1;
-        char32_t point = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        points.push_back(point);
-        i += length;
-    }
+    for (size_t i = 0; i < text.size();) points.push_back(utf8::DecodeNext(text, i));
     return points;
 }
 

@@ -1,8 +1,12 @@
 #include "framework/json/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
+
+#include "framework/unicode/Utf8.h"
 
 namespace wembric::json {
 
@@ -51,23 +55,6 @@ void AppendAscii(std::string& out, char c) {
     } else {
         out += c;
     }
-}
-
-// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 for a malformed sequence.
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, uint32_t& codePoint) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (lead >= 0xF5 || length == 0 || i + length > text.size()) return 0;
-    codePoint = lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    static constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    bool overlong = codePoint < Smallest[length];
-    bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    return overlong || surrogate || codePoint > 0x10FFFF ? 0 : length;
 }
 
 // [SECTION] Writing
@@ -138,20 +125,153 @@ void WriteValue(std::string& out, const Value& value, int indent) {
 
 const char* KindName(const Value& value) { return value.type_name(); }
 
+// [SECTION] Reading
+
+// Builds the document tree from the parser's events in time linear in the text. An open object
+// gathers its members in a list of its own, finds a repeated name among its few members or, once
+// it has more, through a hash of each name (a repeated name keeps its first place and takes the
+// last value), and hands the list to the ordered object when it closes: the ordered object's own
+// insert would search all earlier members for every new one.
+class TreeBuilder {
+public:
+    Value Root;
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool value) { return Add(value); }
+    bool number_integer(Value::number_integer_t value) { return Add(value); }
+    bool number_unsigned(Value::number_unsigned_t value) { return Add(value); }
+    bool number_float(Value::number_float_t value, const Value::string_t&) { return Add(value); }
+    bool string(Value::string_t& value) { return Add(std::move(value)); }
+    bool binary(Value::binary_t&) { throw JsonException("JSON text holds no binary values"); }
+    bool start_object(std::size_t) { return Open(Value::object()); }
+    bool key(Value::string_t& name) {
+        next_ = &open_.back().Member(std::move(name));
+        return true;
+    }
+    bool end_object() {
+        Container& object = open_.back();
+        auto& members = object.Node->get_ref<Value::object_t&>();
+        members.reserve(object.Members.size());
+        for (auto& [name, value] : object.Members) members.emplace_back(std::move(name), std::move(value));
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return Open(Value::array()); }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& failure) {
+        throw JsonException(failure.what());
+    }
+
+private:
+    struct Container {
+        // Objects up to this size are searched member by member; larger ones by name hashes.
+        static constexpr std::size_t HashedFrom = 8;
+
+        Value* Node;
+        // An object's members until it closes.
+        std::vector<std::pair<std::string, Value>> Members;
+        // Once the object is large: a table of at least twice as many slots as members, each
+        // holding the low bits of a name's hash and its member's place plus one (0: empty).
+        struct Slot {
+            uint32_t Hash;
+            uint32_t Place;
+        };
+        std::vector<Slot> Slots;
+
+        Value& Member(std::string&& name) {
+            if (Members.size() < HashedFrom) {
+                for (auto& [known, value] : Members) {
+                    if (known == name) return value;
+                }
+                return Members.emplace_back(std::move(name), nullptr).second;
+            }
+            if (Slots.size() < 2 * (Members.size() + 1)) Grow();
+            std::size_t hash = std::hash<std::string>{}(name);
+            Slot& slot = Probe(hash, [&](uint32_t place) { return Members[place - 1].first == name; });
+            if (slot.Place != 0) return Members[slot.Place - 1].second;
+            slot.Place = static_cast<uint32_t>(Members.size() + 1);
+            return Members.emplace_back(std::move(name), nullptr).second;
+        }
+
+    private:
+        // The slot of a hash whose place `same` accepts, or the empty slot where it belongs.
+        template <class Same>
+        Slot& Probe(std::size_t hash, Same&& same) {
+            std::size_t mask = Slots.size() - 1;
+            auto low = static_cast<uint32_t>(hash);
+            for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+                Slot& slot = Slots[index];
+                if (slot.Place == 0) {
+                    slot.Hash = low;
+                    return slot;
+                }
+                if (slot.Hash == low && same(slot.Place)) return slot;
+            }
+        }
+
+        // Doubles the table; the first one has four times HashedFrom slots.
+        void Grow() {
+            std::vector<Slot> old = std::move(Slots);
+            Slots.assign(std::max<std::size_t>(4 * HashedFrom, 2 * old.size()), Slot{0, 0});
+            auto never = [](uint32_t) { return false; };
+            if (old.empty()) {
+                for (std::size_t i = 0; i < Members.size(); ++i) {
+                    Probe(std::hash<std::string>{}(Members[i].first), never).Place = static_cast<uint32_t>(i + 1);
+                }
+                return;
+            }
+            // A slot is found by the low 32 bits of its hash alone, so those place it again.
+            for (const Slot& slot : old) {
+                if (slot.Place != 0) Probe(slot.Hash, never).Place = slot.Place;
+            }
+        }
+    };
+
+    // Places a value where the last event pointed (an object's member, the end of an array or
+    // the root) and returns where it now lives.
+    Value* Place(Value&& value) {
+        if (open_.empty()) {
+            Root = std::move(value);
+            return &Root;
+        }
+        Value* node = open_.back().Node;
+        if (node->is_array()) return &node->get_ref<Value::array_t&>().emplace_back(std::move(value));
+        *next_ = std::move(value);
+        return next_;
+    }
+
+    bool Add(Value&& value) {
+        Place(std::move(value));
+        return true;
+    }
+
+    bool Open(Value&& container) {
+        if (open_.size() >= static_cast<std::size_t>(MaxDepth)) {
+            throw JsonException("JSON nesting deeper than " + std::to_string(MaxDepth));
+        }
+        open_.push_back({Place(std::move(container)), {}, {}});
+        return true;
+    }
+
+    std::vector<Container> open_;
+    Value* next_ = nullptr;
+};
+
 }  // namespace
 
 // [SECTION] Public functions
 
 Value Parse(std::string_view text) {
-    auto limitDepth = [](int depth, nlohmann::json::parse_event_t, Value&) {
-        if (depth >= MaxDepth) throw JsonException("JSON nesting deeper than " + std::to_string(MaxDepth));
-        return true;
-    };
-    try {
-        return Value::parse(text.begin(), text.end(), limitDepth, true, false);
-    } catch (const nlohmann::json::exception& failure) {
-        throw JsonException(failure.what());
-    }
+    TreeBuilder builder;
+    ReadEvents(text, builder);
+    return std::move(builder.Root);
+}
+
+void RefuseNul(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) throw JsonException("JSON text holds a NUL byte");
 }
 
 std::string Write(const Value& value) {
@@ -160,20 +280,17 @@ std::string Write(const Value& value) {
     return out;
 }
 
-std::string Quote(std::string_view utf8) {
+std::string Quote(std::string_view text) {
     std::string out = "\"";
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto byte = static_cast<unsigned char>(utf8[i]);
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            AppendAscii(out, utf8[i]);
+            AppendAscii(out, text[i]);
             ++i;
             continue;
         }
-        uint32_t codePoint = 0;
-        std::size_t length = DecodeUtf8(utf8, i, codePoint);
-        // A malformed byte is written as the replacement character, as a decoder would show it.
-        AppendCodePoint(out, length == 0 ? 0xFFFD : codePoint);
-        i += length == 0 ? 1 : length;
+        // Bytes that are not UTF-8 are written as the replacement character.
+        AppendCodePoint(out, utf8::DecodeNext(text, i));
     }
     out += '"';
     return out;

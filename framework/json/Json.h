@@ -1,17 +1,19 @@
 // The framework's JSON conventions, shared by key maps, form themes, language packs and the
 // character-name table.
 //
-// Reading: strict JSON (no comments, no trailing commas, nothing after the document, at most
-// MaxDepth levels), a leading UTF-8 byte-order mark skipped, member names matched exactly, members
-// kept in their written order, unknown members skipped (readers look up only what they know),
-// collections filled in place.
+// Reading: strict JSON (no comments, no trailing commas, nothing after the document, no NUL byte,
+// at most MaxDepth levels), a leading UTF-8 byte-order mark skipped, member names matched exactly,
+// members kept in their written order (a repeated name keeps its first place and its last value),
+// unknown members skipped (readers look up only what they know), collections filled in place.
+// Reading takes time linear in the text.
 // Writing: members in their order, two-space indentation, ": " after a name, empty collections as
 // "{}" and "[]", properties equal to their type's default (null, 0, false) left out while
 // dictionary entries and list elements are always written, enumerations as numbers, every
 // non-ASCII and HTML-sensitive character as a \u escape.
 //
-// The parser is nlohmann/json (ordered); the writer is our own because nlohmann's escaping and
-// number formatting differ from the files the framework reads and writes.
+// The parser is nlohmann/json's, feeding a tree builder of our own into its ordered values; the
+// writer is our own because nlohmann's escaping and number formatting differ from the files the
+// framework reads and writes.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,19 @@ inline constexpr int MaxDepth = 64;
 
 // Reads one document under the rules above.
 Value Parse(std::string_view text);
+
+// Fails unless the text is free of NUL bytes: JSON has no place for a raw NUL (a string writes it
+// as \u0000), but the parser would take one for the end of the text and never read what follows.
+void RefuseNul(std::string_view text);
+
+// Hands the parser's events for one document (nlohmann's SAX interface) to a reader that builds
+// a structure of its own instead of a document tree, under the rules above; the reader keeps its
+// own depth limit and turns parse errors (its parse_error) into failures.
+template <class Events>
+void ReadEvents(std::string_view text, Events& events) {
+    RefuseNul(text);
+    nlohmann::json::sax_parse(text.begin(), text.end(), &events);
+}
 
 // Writes a value as the framework's indented JSON.
 std::string Write(const Value& value);

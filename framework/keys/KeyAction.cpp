@@ -13,10 +13,7 @@ void KeyAction::SetPressCheckMethod(KeyPressCheckMethod method) {
 
 bool KeyAction::AddShortcut(const KeyShortcut& shortcut) {
     if (Contains(shortcut)) return false;
-    auto copy = std::make_unique<KeyShortcut>(shortcut);
-    copy->Action = this;
-    copy->PressCheckMethod = method_;
-    shortcuts_.push_back(std::move(copy));
+    AppendCopy(shortcut);
     MarkBlockDirty();
     return true;
 }
@@ -25,12 +22,7 @@ bool KeyAction::AddShortcuts(const std::vector<KeyShortcut>& shortcuts) {
     if (std::any_of(shortcuts.begin(), shortcuts.end(), [this](const KeyShortcut& s) { return Contains(s); })) {
         return false;
     }
-    for (const auto& shortcut : shortcuts) {
-        auto copy = std::make_unique<KeyShortcut>(shortcut);
-        copy->Action = this;
-        copy->PressCheckMethod = method_;
-        shortcuts_.push_back(std::move(copy));
-    }
+    for (const auto& shortcut : shortcuts) AppendCopy(shortcut);
     MarkBlockDirty();
     return true;
 }
@@ -79,6 +71,13 @@ void KeyAction::RaiseEvents() {
         pressedMark_ = releasedMark_ = false;
         Pressed.Invoke();
     }
+}
+
+void KeyAction::AppendCopy(const KeyShortcut& shortcut) {
+    auto copy = std::make_unique<KeyShortcut>(shortcut);
+    copy->Action = this;
+    copy->PressCheckMethod = method_;
+    shortcuts_.push_back(std::move(copy));
 }
 
 void KeyAction::MarkBlockDirty() {

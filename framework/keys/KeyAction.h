@@ -57,6 +57,8 @@ private:
 
     void MarkBlockDirty();
     ShortcutList& MutableShortcuts() { return shortcuts_; }
+    // Appends a copy that belongs to this action and takes its method, comparing with nothing.
+    void AppendCopy(const KeyShortcut& shortcut);
 
     ShortcutList shortcuts_;
     KeyPressCheckMethod method_ = KeyPressCheckMethod::CheckPress;

@@ -1,6 +1,8 @@
 #include "framework/keys/KeyBlock.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "framework/keys/KeyMapExceptions.h"
 
@@ -51,14 +53,14 @@ bool KeyBlock::ContainsShortcut(const KeyShortcut& shortcut, const std::vector<K
 // first would not imply moves to a group of its own at the end.
 void KeyBlock::RebuildCheckOrder() {
     checkOrder_.clear();
+    std::unordered_map<WbKeys, std::size_t> groupOfKey;
     for (const auto& [name, action] : actions_) {
         for (const auto& shortcut : action->KeyShortcuts()) {
-            auto group = std::find_if(checkOrder_.begin(), checkOrder_.end(),
-                                      [&](const CheckGroup& g) { return g.front()->Key == shortcut->Key; });
-            if (group == checkOrder_.end()) {
+            auto [group, isNew] = groupOfKey.try_emplace(shortcut->Key, checkOrder_.size());
+            if (isNew) {
                 checkOrder_.push_back({shortcut.get()});
             } else {
-                group->push_back(shortcut.get());
+                checkOrder_[group->second].push_back(shortcut.get());
             }
         }
     }
@@ -94,6 +96,8 @@ void KeyBlock::Reset() {
     for (const auto& [name, action] : actions_) action->Reset();
 }
 
+// Stored blocks may hold any number of shortcuts, so the shortcuts taken so far and those of the
+// user's block are kept in hash sets: the merge takes time linear in the stored shortcuts.
 bool KeyBlock::Merge(KeyBlock& user) {
     std::vector<KeyAction*> absent;
     for (const auto& [name, action] : actions_) {
@@ -102,24 +106,38 @@ bool KeyBlock::Merge(KeyBlock& user) {
     for (const auto& [name, userAction] : user.actions_) {
         if (KeyAction* own = FindAction(name)) own->ClearShortcuts();
     }
+    // The shortcuts given so far to the actions both blocks have (emptied above).
+    std::unordered_set<uint64_t> taken;
     for (const auto& [name, userAction] : user.actions_) {
         KeyAction* own = FindAction(name);
         if (own == nullptr) continue;
         // A shortcut an earlier action already took stays with that action.
-        std::erase_if(userAction->MutableShortcuts(), [&](const auto& shortcut) { return ContainsShortcut(*shortcut, absent); });
+        std::erase_if(userAction->MutableShortcuts(), [&](const auto& shortcut) { return taken.contains(Identity(*shortcut)); });
         userAction->MarkBlockDirty();
-        own->AddShortcutsFrom(*userAction);
+        for (const auto& shortcut : userAction->KeyShortcuts()) {
+            if (taken.insert(Identity(*shortcut)).second) own->AppendCopy(*shortcut);
+        }
+        Dirty = true;
+    }
+    std::unordered_set<uint64_t> userShortcuts;
+    for (const auto& [name, userAction] : user.actions_) {
+        for (const auto& shortcut : userAction->KeyShortcuts()) userShortcuts.insert(Identity(*shortcut));
     }
     bool changed = false;
     for (KeyAction* action : absent) {
-        std::vector<KeyShortcut> taken;
+        std::vector<KeyShortcut> lost;
         for (const auto& shortcut : action->KeyShortcuts()) {
-            if (user.ContainsShortcut(*shortcut)) taken.push_back(*shortcut);
+            if (userShortcuts.contains(Identity(*shortcut))) lost.push_back(*shortcut);
         }
-        for (const auto& shortcut : taken) action->RemoveShortcut(shortcut);
-        changed = changed || !taken.empty();
+        for (const auto& shortcut : lost) action->RemoveShortcut(shortcut);
+        changed = changed || !lost.empty();
     }
     return changed;
+}
+
+uint64_t KeyBlock::Identity(const KeyShortcut& shortcut) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(shortcut.ShortcutFlags)) << 32 |
+           static_cast<uint32_t>(shortcut.Key);
 }
 
 }  // namespace wembric

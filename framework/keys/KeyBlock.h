@@ -3,6 +3,7 @@
 // and A.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ private:
     friend class KeyMap;
 
     void RebuildCheckOrder();
+    // Flags and key in one number: equal shortcuts have equal identities.
+    static uint64_t Identity(const KeyShortcut& shortcut);
 
     ActionList actions_;
     std::vector<CheckGroup> checkOrder_;

@@ -58,6 +58,8 @@ std::optional<KeyShortcut> ReadShortcut(const json::Value& value) {
     json::ReadProperty(object, "ShortcutFlags", shortcut.ShortcutFlags);
     json::ReadProperty(object, "Key", key);
     json::ReadProperty(object, "OnlyModifiers", shortcut.OnlyModifiers);
+    // Bits beside the twelve modifier bits mean nothing; kept, they could make a shortcut fire.
+    shortcut.ShortcutFlags &= KeyModifiers::All;
     shortcut.Key = static_cast<WbKeys>(key);
     shortcut.OnlyModifiers = shortcut.Key == WbKeys::UNKNOWN;
     if (!KeyMapFactory::IsAllowedShortcut(shortcut.ShortcutFlags, shortcut.Key)) return std::nullopt;
@@ -127,7 +129,8 @@ std::optional<KeyMap> KeyMap::TryParse(std::string_view text) {
         if (blocks == nullptr) return map;
         for (const auto& [blockName, blockValue] : json::RequireObject(*blocks, "KeyBlocks").items()) {
             const json::Value& blockObject = NonNullObject(blockValue, "a block");
-            KeyBlock* block = map.AddBlock(blockName);
+            // The reader gives each name once, so the block is appended without a search.
+            KeyBlock* block = map.blocks_.emplace_back(blockName, std::make_unique<KeyBlock>()).second.get();
             const json::Value* actions = PresentCollection(blockObject, "KeyActions");
             if (actions == nullptr) continue;
             for (const auto& [actionName, actionValue] : json::RequireObject(*actions, "KeyActions").items()) {

@@ -48,8 +48,9 @@ public:
     // The map as stored JSON text.
     std::string ToString() const;
     // Reads stored JSON text; nothing when it is empty, is not a key map, is null, or holds a null
-    // block, action or shortcut. Stored shortcuts are normalised: OnlyModifiers is set exactly when
-    // there is no key, and shortcuts the factory would refuse are dropped.
+    // block, action or shortcut. Stored shortcuts are normalised: flags keep only the modifier
+    // bits, OnlyModifiers is set exactly when there is no key, and shortcuts the factory would
+    // refuse are dropped.
     static std::optional<KeyMap> TryParse(std::string_view text);
 
     // Recomputes ModifierState from the keyboard; called first in every frame's update.

@@ -28,6 +28,8 @@ inline constexpr int32_t Alt = 0x100;
 inline constexpr int32_t Win = 0x200;
 inline constexpr int32_t Ctrl = 0x400;
 inline constexpr int32_t Shift = 0x800;
+// Every modifier bit.
+inline constexpr int32_t All = 0xFFF;
 }  // namespace KeyModifiers
 
 class KeyShortcut {

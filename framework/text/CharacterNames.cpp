@@ -1,6 +1,7 @@
 #include "framework/text/CharacterNames.h"
 
 #include "framework/json/Json.h"
+#include "framework/unicode/Utf8.h"
 
 namespace wembric {
 
@@ -10,13 +11,12 @@ const CharacterNames::Table* installed = nullptr;
 
 // The one UTF-16 code unit that a key names; the table only holds characters of the first plane.
 char16_t SingleCodeUnit(const std::string& key) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
-    if (key.size() == 1 && byte(0) < 0x80) return byte(0);
-    if (key.size() == 2 && (byte(0) & 0xE0) == 0xC0) return static_cast<char16_t>((byte(0) & 0x1F) << 6 | (byte(1) & 0x3F));
-    if (key.size() == 3 && (byte(0) & 0xF0) == 0xE0) {
-        return static_cast<char16_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+    std::size_t end = 0;
+    char32_t character = key.empty() ? 0 : utf8::DecodeNext(key, end);
+    if (key.empty() || end != key.size() || character > 0xFFFF) {
+        throw json::JsonException("A character-name key must be one character: '" + key + "'");
     }
-    throw json::JsonException("A character-name key must be one character: '" + key + "'");
+    return static_cast<char16_t>(character);
 }
 
 CharacterNames::Table ReadTable(const char* text) {

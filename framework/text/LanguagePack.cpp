@@ -42,16 +42,63 @@ std::string ReadFile(const std::string& path) {
     return text;
 }
 
-// A member whose value is null counts as absent, so the fallback pack serves its key.
+// Reads a pack's one object of texts straight into its key table: a pack needs no member order,
+// so no document tree is built. A repeated key takes its last value, and a null value counts as
+// absent (it removes the key), so the fallback pack serves it.
+class PackReader {
+public:
+    Pack Texts;
+
+    bool null() {
+        RequireMember("null");
+        Texts.erase(key_);
+        return true;
+    }
+    bool boolean(bool) { return Refuse("a boolean"); }
+    bool number_integer(json::Value::number_integer_t) { return Refuse("a number"); }
+    bool number_unsigned(json::Value::number_unsigned_t) { return Refuse("a number"); }
+    bool number_float(json::Value::number_float_t, const std::string&) { return Refuse("a number"); }
+    bool binary(json::Value::binary_t&) { return Refuse("binary"); }
+    bool string(std::string& text) {
+        RequireMember("a string");
+        Texts.insert_or_assign(std::move(key_), std::move(text));
+        return true;
+    }
+    bool start_object(std::size_t) {
+        if (inObject_) return Refuse("an object");
+        inObject_ = true;
+        return true;
+    }
+    bool key(std::string& name) {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return Refuse("an array"); }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& failure) {
+        throw json::JsonException(failure.what());
+    }
+
+private:
+    void RequireMember(const char* kind) {
+        if (!inObject_) throw json::JsonException(std::string("Expected an object for a language pack, found ") + kind);
+    }
+    bool Refuse(const char* kind) {
+        RequireMember(kind);
+        throw json::JsonException(std::string("Expected a string, found ") + kind);
+    }
+
+    bool inObject_ = false;
+    std::string key_;
+};
+
 Pack ReadPack(const std::string& path) {
     std::string text = ReadFile(path);
     try {
-        Pack pack;
-        json::Value root = json::Parse(text);
-        for (const auto& [key, value] : json::RequireObject(root, "a language pack").items()) {
-            if (!value.is_null()) pack.insert_or_assign(key, json::ToString(value));
-        }
-        return pack;
+        PackReader reader;
+        json::ReadEvents(text, reader);
+        return std::move(reader.Texts);
     } catch (const json::JsonException& failure) {
         throw LanguagePackLoadException("Language pack file '" + path + "' is not valid: " + failure.what());
     }

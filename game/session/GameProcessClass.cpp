@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -56,7 +57,9 @@ void GameProcessClass::reset() {
     Force = MaximumForce;
     ForceFull = true;
     BallsInHand = 1;
-    TimeLeft = SessionSeconds + data.TimeAuraBonus();
+    // Wide enough for any bonus a save can hold; a session never starts with less than no time.
+    TimeLeft = static_cast<int32_t>(std::clamp<int64_t>(int64_t{SessionSeconds} + data.TimeAuraBonus(), 0,
+                                                         std::numeric_limits<int32_t>::max()));
 }
 
 void GameProcessClass::start() {
@@ -185,7 +188,7 @@ void GameProcessClass::tickSecond() {
     }
     for (SkillSlot& slot : S::GameData().SkillSlots) SkillSlotRules::Recharge(slot);
     if (TimeLeft > 0 && TimeLeft <= CountdownSeconds) S::Play(S::InterfaceSounds(), "Game/EndGameCount.ogg");
-    if (TimeLeft == 0) Ended = TimeRanOut;
+    if (TimeLeft <= 0) Ended = TimeRanOut;
 }
 
 void GameProcessClass::checkGameOver() {

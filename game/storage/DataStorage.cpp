@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,17 @@ std::optional<std::string> ReadKeyConfigText(const fs::path& path) {
     std::string text{std::istreambuf_iterator<char>(in), {}};
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     return text;
+}
+
+std::mutex& RecordingNamesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The recording paths given out in this run.
+std::set<std::string>& RecordingNamesGiven() {
+    static std::set<std::string> names;
+    return names;
 }
 
 SaveCoordinator& GameDataSaves() {
@@ -268,12 +281,24 @@ std::string DataStorage::GetNewRecordingPath(const std::tm& localTime) {
     CreateRecordingsDirectory();
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y_%m_%d %H-%M-%S", &localTime);
-    return std::string(RecordingsFolder) + "/recording " + stamp + ".wrc";
+    const std::string name = std::string(RecordingsFolder) + "/recording " + stamp;
+    // A recording's file is written only when it is saved, so the names given out are kept too.
+    std::lock_guard lock(RecordingNamesLock());
+    std::string path = name + ".wrc";
+    for (int copy = 2; RecordingNamesGiven().contains(path) || fs::exists(path); ++copy) {
+        path = name + " (" + std::to_string(copy) + ").wrc";
+    }
+    RecordingNamesGiven().insert(path);
+    return path;
 }
 
 void DataStorage::CreateUserDataFolder() { fs::create_directories(UserDataFolder); }
 
 void DataStorage::ResetForTests() {
+    {
+        std::lock_guard lock(RecordingNamesLock());
+        RecordingNamesGiven().clear();
+    }
     WaitForPendingSaves();
     TakeBackgroundSaveFailure();
     Options.reset();

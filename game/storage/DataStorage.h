@@ -75,7 +75,8 @@ public:
     // Creates "userData/recordings" when it does not exist.
     static void CreateRecordingsDirectory();
     // "userData/recordings/recording yyyy_MM_dd HH-mm-ss.wrc" for the current local time; the
-    // folder exists afterwards.
+    // folder exists afterwards. A name that a file has or that this run already gave out gets
+    // " (2)", " (3)"... before ".wrc", so recordings started in the same second never share a file.
     static std::string GetNewRecordingPath();
     // The same for a given local time.
     static std::string GetNewRecordingPath(const std::tm& localTime);

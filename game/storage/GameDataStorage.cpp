@@ -1,5 +1,6 @@
 #include "game/storage/GameDataStorage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/common/SaturatingMath.h"
@@ -95,6 +96,9 @@ void GameDataStorage::ResetSkillSlotCharges() {
 
 void GameDataStorage::Repair() {
     for (Skill* skill : Skills()) skill->ClampLevel();
+    for (int32_t* level : {&PowerRecoveringLevel, &MinObjectIncreaseLevel}) *level = std::clamp(*level, 0, UpgradeTopLevel);
+    for (int32_t* level : {&LeaderAuraLevel, &TimeAuraLevel}) *level = std::clamp(*level, 0, MaxAuraLevel);
+    for (StatItem* item : Stats.ToArray()) item->RewardLevel = std::clamp(std::trunc(item->RewardLevel), 0.0, MaxRewardLevel);
     for (int i = 0; i < SlotCount; ++i) {
         SkillSlot& slot = SkillSlots[i];
         if (!Skill::IsKnownName(slot.SkillName)) slot.SkillName = Skill::Names::None;

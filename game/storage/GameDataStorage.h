@@ -20,6 +20,14 @@ class GameDataStorage {
 public:
     static constexpr int SlotCount = 10;
     static constexpr int SkillCount = 6;
+    // The top level of the two upgrades.
+    static constexpr int32_t UpgradeTopLevel = 10;
+    // The highest aura level a player can buy: levels 1..n cost n(n + 1)/2 achievement points in
+    // all, which an int holds up to n = 65535.
+    static constexpr int32_t MaxAuraLevel = 65535;
+    // The highest reward level kept on loading: every statistic's next requirement, k x b^level,
+    // stays a finite number up to it (the steepest ladder leaves the double range after 722).
+    static constexpr double MaxRewardLevel = 700;
 
     // A new game: nothing bought, statistics at 0, new skills and ten empty slots numbered 1..10.
     GameDataStorage();
@@ -83,8 +91,9 @@ public:
     // Every slot ready: ChargeTime 0, not charging. Run when a session starts.
     void ResetSkillSlotCharges();
 
-    // Makes a loaded record safe to use: skill levels within their tables, slot kinds known
-    // (others become None) and slots numbered by their place.
+    // Makes a loaded record safe to use: skill levels within their tables, upgrade levels within
+    // 0..UpgradeTopLevel, aura levels within 0..MaxAuraLevel, reward levels whole numbers within
+    // 0..MaxRewardLevel, slot kinds known (others become None) and slots numbered by their place.
     void Repair();
 };
 

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/unicode/Utf8.h"
+
 namespace vantorel {
 
 using wembric::Version;
@@ -115,6 +117,9 @@ private:
 };
 
 Node ParseTree(std::string_view text) {
+    // JSON has no place for a raw NUL, but the parser would take one for the end of the text and
+    // never look at what follows it.
+    if (text.find('\0') != std::string_view::npos) Fail("The JSON text holds a NUL byte");
     TreeBuilder builder;
     if (!nlohmann::json::sax_parse(text, &builder) && builder.Error.empty()) Fail("The JSON could not be read");
     if (!builder.Error.empty()) Fail(builder.Error);
@@ -146,15 +151,28 @@ public:
 
     void Raw(std::string_view text) { Text += text; }
 
+    // Text that is not UTF-8 (a file name taken as the file system gave it) is written with each
+    // maximal invalid subpart as U+FFFD: the reader refuses such bytes, and the file must read back.
     void String(std::string_view value) {
         Text += '"';
-        for (char c : value) Escape(c);
+        for (std::size_t i = 0; i < value.size();) {
+            if (static_cast<unsigned char>(value[i]) < 0x80) {
+                Escape(value[i++]);
+            } else {
+                wembric::utf8::Append(Text, wembric::utf8::DecodeNext(value, i));
+            }
+        }
         Text += '"';
     }
 
     template <class Number>
     void Floating(Number value) {
         if (!std::isfinite(value)) Fail("A number that is not finite cannot be written");
+        // "-0" would read back as the integer 0; a fraction keeps the sign.
+        if (value == 0 && std::signbit(value)) {
+            Text += "-0.0";
+            return;
+        }
         char buffer[64];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         Text.append(buffer, result.ptr);

@@ -2,7 +2,8 @@
 // record has a fixed contract (its properties' names, order and types) made once at first use.
 //
 // Written text is compact and holds every stored property, defaults included, in contract order;
-// enumerations are numbers, versions strings such as "1.0.0". Reading matches names
+// enumerations are numbers, versions strings such as "1.0.0", and text that is not UTF-8 has each
+// maximal invalid subpart written as U+FFFD, so everything written reads back. Reading matches names
 // case-sensitively, skips unknown properties however nested, lets absent ones keep the
 // constructor's values and lets the last of duplicate names win. A value of the wrong kind,
 // malformed JSON, comments, trailing commas or nesting deeper than 64 fail the whole read with

@@ -2,15 +2,14 @@
 // level (the game data computes it). Refusals: 2 at level 10 or more, 1 short of coins.
 #pragma once
 
+#include "game/storage/GameDataStorage.h"
 #include "game/store/StoreItem.h"
 
 namespace vantorel {
 
-class GameDataStorage;
-
 class StoreItemUpgrade : public StoreItem {
 public:
-    static constexpr int32_t TopLevel = 10;
+    static constexpr int32_t TopLevel = GameDataStorage::UpgradeTopLevel;
 
     // "StoreItem" + Name + "Text" {level}.
     std::string ToString() const override;

@@ -4,9 +4,12 @@
 // it reads the player's managers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 
 #include "RecordingTestSupport.h"
 #include "entities/recording/RecordingPlayer.h"
@@ -429,6 +432,48 @@ TEST_F(RecordingPlayerTest, BadLinesAndRefusedSoundsAreSkipped) {
     EXPECT_TRUE(Player->IsPlaying());
 }
 
+// Volumes beyond what the engine can turn into a gain never fade out (subtracting 1.5 leaves
+// 3e38 as it is), and a pitch of 0 holds its channel forever: the player bounds both.
+TEST_F(RecordingPlayerTest, RecordedVolumesAndPitchesAreBoundedToWhatTheEnginePlays) {
+    StartWith(Recording({"0:10|c:0|d:1|e:0|f|h:0|i:3e38",
+                         "0:10|k:0|d:2|e:1|a:1|b:1|h:1e9|i:-4",
+                         "0:10|c:1|d:3|e:0|f",
+                         "0:20|v:0|d:1|2:-5",
+                         "0:20|w:0|d:1|2:1e30",
+                         "0:20|v:0|d:2|2:64000",
+                         "0:20|8:1|2:-9",
+                         "0:30|A"},
+                        Mark(0, {"Info:0|100:50:3:0:5:0:3:3e38:0:0"})));
+    const float most = RecordingPlayer::MaxVolume;
+    EXPECT_EQ(Manager(0).Volume(), most);
+    PlayTo(*Player, 10);
+    PauseAndWait(*Player);
+    ASSERT_NE(Manager(0).FindSlot(1), nullptr);
+    ASSERT_NE(Manager(0).FindSlot(2), nullptr);
+    EXPECT_EQ(Manager(0).FindSlot(1)->Pitch(), RecordingPlayer::MinPitch);
+    EXPECT_EQ(Manager(0).FindSlot(1)->Volume(), most);
+    EXPECT_EQ(Manager(0).FindSlot(2)->Pitch(), RecordingPlayer::MaxPitch);
+    EXPECT_EQ(Manager(0).FindSlot(2)->Volume(), 0.0f);
+    ResumeAndWait(*Player);
+    PlayTo(*Player, 20);
+    PauseAndWait(*Player);
+    EXPECT_EQ(Manager(0).FindSlot(1)->Pitch(), RecordingPlayer::MinPitch);
+    EXPECT_EQ(Manager(0).FindSlot(1)->Volume(), most);
+    EXPECT_EQ(Manager(0).FindSlot(2)->Pitch(), RecordingPlayer::MaxPitch);
+    EXPECT_EQ(Manager(1).Volume(), 0.0f);
+    EXPECT_EQ(Player->BaseVolumes(), (std::vector<float>{most, 0.0f}));
+
+    // Twice the player volume stays within the bound too, and the fade-out makes headway.
+    Player->SetVolume(2.0f);
+    ASSERT_TRUE(WaitFor([&] { return Player->Volume() == 2.0f; }));
+    EXPECT_EQ(Manager(0).Volume(), most);
+    ResumeAndWait(*Player);
+    PlayTo(*Player, 30);
+    ASSERT_TRUE(WaitFor([&] { return Player->IsEnded(); }));
+    PauseAndWait(*Player);
+    EXPECT_LT(Manager(0).Volume(), most);
+}
+
 TEST_F(RecordingPlayerTest, EventLinesThatRunOutEndThePlayback) {
     // The line ending in "|A" is the end for Load, but replay reads it as a play with a flag.
     StartWith(Recording({"0:100|c:0|d:9|e:0|A"}));
@@ -464,6 +509,43 @@ TEST_F(RecordingPlayerTest, AnAutosavedRecordingPlaysToItsProvisionalEnd) {
 }
 
 // [SECTION] Threads
+
+// A request the playback never served, because the recording ended first (Space pressed as the
+// fade-out finished), is not left for the next start.
+TEST_F(RecordingPlayerTest, StartForgetsPauseAndResumeRequestsOfTheLastPlayback) {
+    // Each sleep of a playback cycle waits until the test lets that cycle go on.
+    auto entered = std::make_shared<std::atomic<int>>(0);
+    auto allowed = std::make_shared<std::atomic<int>>(0);
+    RecordingPlayer::Timing timing = PlayerTiming();
+    timing.Sleep = [entered, allowed](int32_t) {
+        int turn = ++*entered;
+        while (allowed->load() < turn) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    };
+    auto step = [&] {
+        int turn = ++*allowed;
+        return WaitFor([&] { return entered->load() > turn; });
+    };
+    Player = std::make_unique<RecordingPlayer>(timing);
+    WriteRecording(PathOf("ends.wrc"), Recording({"0:10|c:0|d:1|e:0|f", "0:10|A"}, Mark(0, {"Info:0|100:50:3:0:5:0:3:1:0:0"})));
+    ASSERT_TRUE(Player->Load(PathOf("ends.wrc")));
+
+    Player->Start();
+    ASSERT_TRUE(WaitFor([&] { return entered->load() == 1; }));
+    Clock.AdvanceMilliseconds(10);
+    ASSERT_TRUE(step());  // the end line
+    ASSERT_TRUE(Player->IsEnded());
+    ASSERT_TRUE(step());  // the one fade-out step: the volume of 1 goes below 0
+    Player->Pause();
+    ++*allowed;           // all managers are silent: the playback finishes with the pause unserved
+    ASSERT_TRUE(WaitFor([&] { return !Player->IsPlaying(); }));
+
+    Player->Start();
+    ASSERT_TRUE(Player->IsPlaying());
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(Player->IsPaused());
+    allowed->store(std::numeric_limits<int>::max());
+}
 
 TEST_F(RecordingPlayerTest, TheMainThreadNeverWaitsForPlayback) {
     // A playback thread held inside its sleep until the test lets it go.

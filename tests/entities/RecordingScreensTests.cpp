@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -474,7 +475,8 @@ TEST(RecordingPlayerScreenTime, FormatsMillisecondsAsClockTime) {
     };
     for (Case item : {Case{0, "00:00:00.000"}, Case{65'250, "00:01:05.250"}, Case{86'399'999, "23:59:59.999"},
                       Case{86'400'000, "1:00:00:00.000"}, Case{93'784'005, "1:02:03:04.005"},
-                      Case{12 * 86'400'000LL + 7, "12:00:00:00.007"}}) {
+                      Case{12 * 86'400'000LL + 7, "12:00:00:00.007"}, Case{-1, "00:00:00.000"},
+                      Case{-93'784'005, "00:00:00.000"}, Case{std::numeric_limits<int64_t>::min(), "00:00:00.000"}}) {
         EXPECT_EQ(RecordingPlayerScreen::FormatTime(item.Milliseconds), item.Text) << item.Milliseconds;
     }
 }

@@ -229,6 +229,34 @@ TEST_F(DataStorageTest, LoadingRepairsHandEditedFiles) {
     EXPECT_EQ(DataStorage::Options->BallLoopSound, "BallLoop3.ogg");
 }
 
+TEST_F(DataStorageTest, LoadingClampsUpgradeAuraAndRewardLevels) {
+    DataStorage::CurrentVersion = Version(1, 0, 0);
+    WriteSave(R"({"PowerRecoveringLevel":-5,"MinObjectIncreaseLevel":2147483647,"LeaderAuraLevel":-1,)"
+              R"("TimeAuraLevel":500000000,"Stats":{"BallCeilHits":{"RewardLevel":-3,"Value":9},)"
+              R"("TotalPoints":{"RewardLevel":4.75}}})");
+    DataStorage::LoadGameData();
+    const auto& data = *DataStorage::GameData;
+    EXPECT_EQ(data.PowerRecoveringLevel, 0);
+    EXPECT_EQ(data.MinObjectIncreaseLevel, 10);
+    EXPECT_EQ(data.LeaderAuraLevel, 0);
+    EXPECT_EQ(data.TimeAuraLevel, GameDataStorage::MaxAuraLevel);
+    EXPECT_EQ(data.Stats.BallCeilHits.RewardLevel, 0);
+    EXPECT_EQ(data.Stats.BallCeilHits.Value, 9);
+    EXPECT_EQ(data.Stats.TotalPoints.RewardLevel, 4);
+}
+
+// A pack's file name is taken as the file system gives it, which need not be UTF-8; the options
+// that hold it read back at the next start, with U+FFFD in place of the bytes.
+TEST_F(DataStorageTest, OptionsHoldingTextThatIsNotUtf8ReadBack) {
+    DataStorage::LoadOptions();
+    DataStorage::Options->LanguagePackName = "fran\xE7" "ais";
+    DataStorage::SaveOptions();
+    DataStorage::Options.reset();
+    DataStorage::LoadOptions();
+    ASSERT_NE(DataStorage::Options, nullptr);
+    EXPECT_EQ(DataStorage::Options->LanguagePackName, "fran\xEF\xBF\xBD" "ais");
+}
+
 TEST_F(DataStorageTest, AFailedSaveLeavesThePreviousSaveReadable) {
     DataStorage::CurrentVersion = Version(1, 0, 0);
     DataStorage::LoadGameData();
@@ -370,6 +398,30 @@ TEST_F(DataStorageTest, RecordingPathsCarryTheLocalTime) {
     time.tm_sec = 9;
     EXPECT_EQ(DataStorage::GetNewRecordingPath(time), "userData/recordings/recording 2024_03_05 07-08-09.wrc");
     EXPECT_TRUE(fs::is_directory(DataStorage::RecordingsFolder));
+}
+
+// The first recording of a second may not be written yet when the next one starts, so the names
+// handed out are remembered as well as the files found.
+TEST_F(DataStorageTest, RecordingsStartedInTheSameSecondGetDistinctNames) {
+    std::tm time{};
+    time.tm_year = 124;
+    time.tm_mon = 2;
+    time.tm_mday = 5;
+    time.tm_hour = 7;
+    time.tm_min = 8;
+    time.tm_sec = 9;
+    const std::string stamp = "userData/recordings/recording 2024_03_05 07-08-09";
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), stamp + ".wrc");
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), stamp + " (2).wrc");
+    WriteFile(stamp + " (3).wrc", "an earlier run's recording");
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), stamp + " (4).wrc");
+    time.tm_sec = 10;
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), "userData/recordings/recording 2024_03_05 07-08-10.wrc");
+    DataStorage::ResetForTests();
+    WriteFile(stamp + ".wrc", "");
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), "userData/recordings/recording 2024_03_05 07-08-10.wrc");
+    time.tm_sec = 9;
+    EXPECT_EQ(DataStorage::GetNewRecordingPath(time), stamp + " (2).wrc");
 }
 
 }  // namespace

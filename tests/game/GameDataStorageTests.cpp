@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 namespace vantorel {
 namespace {
@@ -135,6 +136,57 @@ TEST(GameDataStorageTest, RepairClampsLevelsAndClearsUnknownSlotKinds) {
     EXPECT_EQ(data.SkillSlots[1].SkillName, Skill::Names::None);
     EXPECT_EQ(data.SkillSlots[2].SkillName, Skill::Names::BallLeap);
     EXPECT_EQ(data.SkillSlots[3].Number, 4);
+}
+
+// Every stored level is brought into its table: the two upgrades into 0..10, the auras into
+// 0..MaxAuraLevel, reward levels to whole numbers in 0..MaxRewardLevel.
+TEST(GameDataStorageTest, RepairClampsEveryStoredLevelIntoItsTable) {
+    constexpr int32_t Low = std::numeric_limits<int32_t>::min();
+    constexpr int32_t High = std::numeric_limits<int32_t>::max();
+    struct LevelCase {
+        int32_t Stored;
+        int32_t Upgrade;
+        int32_t Aura;
+    };
+    for (LevelCase c : {LevelCase{Low, 0, 0}, LevelCase{-60, 0, 0}, LevelCase{-1, 0, 0}, LevelCase{0, 0, 0},
+                        LevelCase{7, 7, 7}, LevelCase{10, 10, 10}, LevelCase{11, 10, 11},
+                        LevelCase{500000000, 10, GameDataStorage::MaxAuraLevel}, LevelCase{High, 10, GameDataStorage::MaxAuraLevel}}) {
+        GameDataStorage data;
+        data.PowerRecoveringLevel = c.Stored;
+        data.MinObjectIncreaseLevel = c.Stored;
+        data.LeaderAuraLevel = c.Stored;
+        data.TimeAuraLevel = c.Stored;
+        data.Repair();
+        EXPECT_EQ(data.PowerRecoveringLevel, c.Upgrade) << c.Stored;
+        EXPECT_EQ(data.MinObjectIncreaseLevel, c.Upgrade) << c.Stored;
+        EXPECT_EQ(data.LeaderAuraLevel, c.Aura) << c.Stored;
+        EXPECT_EQ(data.TimeAuraLevel, c.Aura) << c.Stored;
+    }
+    struct RewardCase {
+        double Stored;
+        double Repaired;
+    };
+    for (RewardCase c : {RewardCase{-1e9, 0}, RewardCase{-0.5, 0}, RewardCase{2.5, 2}, RewardCase{3, 3},
+                         RewardCase{1e300, GameDataStorage::MaxRewardLevel},
+                         RewardCase{-std::numeric_limits<double>::max(), 0}}) {
+        GameDataStorage data;
+        for (StatItem* item : data.Stats.ToArray()) item->RewardLevel = c.Stored;
+        data.Repair();
+        for (StatItem* item : data.Stats.ToArray()) EXPECT_EQ(item->RewardLevel, c.Repaired) << c.Stored;
+    }
+}
+
+// Negative levels made the upgrades cost a coin or two and the clock run backwards.
+TEST(GameDataStorageTest, RepairedLevelsGiveTheTablePricesAndASessionClockThatFitsAnInt) {
+    GameDataStorage data;
+    data.PowerRecoveringLevel = -3;
+    data.MinObjectIncreaseLevel = -40;
+    data.TimeAuraLevel = 500000000;
+    data.Repair();
+    EXPECT_EQ(data.PowerRecoveringPrice(), 25);
+    EXPECT_EQ(data.MinObjectIncreasePrice(), 50000);
+    EXPECT_EQ(data.MinObjectsOnField(), 25);
+    EXPECT_EQ(data.TimeAuraBonus(), 5 * GameDataStorage::MaxAuraLevel);
 }
 
 TEST(SkillTest, TablesAndDerivedValues) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -582,6 +583,24 @@ TEST_F(SessionProcessTest, EverySecondCostsTheHeldBallAndCountsDownTheLastTenSec
     auto counts = TakePlayed("Game/EndGameCount");
     EXPECT_EQ(counts.size(), 10u) << "at 10 down to 1";
     for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_NEAR(counts[i].At - counts[i - 1].At, 1000, FrameMs + 0.01);
+}
+
+// Saves that were edited by hand reach the session only through the load repair, but the clock
+// itself never overflows and a session whose time is already used up still ends.
+TEST_F(SessionProcessTest, AnAuraLevelAtTheIntLimitGivesTheLongestClockWithoutOverflow) {
+    Data().TimeAuraLevel = std::numeric_limits<int32_t>::max();
+    BeginRunning();
+    EXPECT_EQ(Process().TimeLeft, std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(SessionProcessTest, ASessionWhoseTimeIsUsedUpEndsAtItsNextTick) {
+    Data().TimeAuraLevel = -60;
+    BeginRunning();
+    Points().Points = 10000;
+    EXPECT_EQ(Process().TimeLeft, 0);
+    RunUntil([this] { return Process().Ended != GameProcessClass::Running; }, 3000);
+    EXPECT_EQ(Process().Ended, GameProcessClass::TimeRanOut);
+    EXPECT_EQ(Process().TimeLeft, -1);
 }
 
 TEST_F(SessionProcessTest, StandingStillIsFinedFromTheTenthSecond) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vantorel {
 namespace {
@@ -152,6 +156,8 @@ TEST(SourceGenerationContextTest, TextsOfTheWrongShapeFailTheWholeRead) {
         R"({} {})",
         R"({"MusicVolume":20)",
         "",
+        std::string("{\"MusicVolume\":20}\0{\"MusicVolume\":", 34),
+        std::string("{}\0", 3),
     };
     for (const auto& text : failures) {
         EXPECT_THROW(SourceGenerationContext::ReadOptions(text), GameJsonException) << text;
@@ -184,6 +190,163 @@ TEST(SourceGenerationContextTest, NestingIsLimitedTo64) {
     };
     EXPECT_NO_THROW(SourceGenerationContext::ReadOptions(nested(64)));
     EXPECT_THROW(SourceGenerationContext::ReadOptions(nested(65)), GameJsonException);
+}
+
+// [SECTION] Everything written reads back
+
+const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+
+// Texts a player's files can bring into the options (a pack's file name is taken as it is), with
+// what they read back as: valid text unchanged, each maximal invalid UTF-8 subpart as U+FFFD.
+struct HostileText {
+    std::string Stored;
+    std::string ReadBack;
+};
+
+std::vector<HostileText> HostileTexts() {
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c) controls += static_cast<char>(c);
+    controls += '\x7F';
+    std::string longText;
+    for (int i = 0; i < 20000; ++i) longText += "\xC5\xBE\"\\x\xFF";
+    std::string longRead;
+    for (int i = 0; i < 20000; ++i) longRead += "\xC5\xBE\"\\x" + R;
+    return {
+        {"", ""},
+        {controls, controls},
+        {"\"quoted\" \\back\\ \\u0000 </script> {\"a\":1}", "\"quoted\" \\back\\ \\u0000 </script> {\"a\":1}"},
+        {"\xC5\xBEluou\xC4\x8Dk\xC3\xBD \xF0\x9F\x98\x80 \xE2\x80\xA8\xE2\x80\xA9 \xEF\xBB\xBF" + R,
+         "\xC5\xBEluou\xC4\x8Dk\xC3\xBD \xF0\x9F\x98\x80 \xE2\x80\xA8\xE2\x80\xA9 \xEF\xBB\xBF" + R},
+        {"pack\x80name\xFF", "pack" + R + "name" + R},
+        {"cut\xE2\x82", "cut" + R},
+        {"\xF0\x9F\x98" "end", R + "end"},
+        {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", R + R + R + R + R + R + R + R + R},
+        {std::string("nul\0in\xE1\x80\0the middle", 19), std::string("nul\0in", 6) + R + std::string("\0the middle", 11)},
+        {longText, longRead},
+    };
+}
+
+OptionsStorage ExtremeOptions(const std::string& languagePack, const std::string& ballLoop) {
+    OptionsStorage options;
+    options.MusicVolume = std::numeric_limits<float>::max();
+    options.GameVolume = -std::numeric_limits<float>::max();
+    options.MaximumVolume = std::numeric_limits<float>::denorm_min();
+    options.AllowPlayObjectNotifySounds = false;
+    options.DesplayTitleHints = false;
+    options.ShowResultMenu = false;
+    options.ShowRewardAvailableDialog = false;
+    options.FirstLaunch = false;
+    options.PauseWhenWindowLostFocus = false;
+    options.LanguagePackName = languagePack;
+    options.BallLoopSound = ballLoop;
+    options.PanMode = static_cast<wembric::Sound::PanMode>(std::numeric_limits<int32_t>::min());
+    options.NumberNotationIndex = std::numeric_limits<int32_t>::max();
+    options.CheckForUpdatesOnStartup = false;
+    options.ShowUpdateCheckErrorOnStartup = false;
+    options.PrefereSapi = true;
+    options.PlayBatHitSuccessSound = true;
+    options.RecordGame = true;
+    options.RecordingCancellation = false;
+    options.AutosaveRecording = true;
+    options.SaveCharacterView = true;
+    options.CharacterViewEnabled = true;
+    options.ObjectMapAnnounceObjectType = false;
+    options.ObjectMapObjectMovingModeEnabled = true;
+    return options;
+}
+
+GameDataStorage ExtremeGameData() {
+    constexpr int32_t Low = std::numeric_limits<int32_t>::min();
+    constexpr int32_t High = std::numeric_limits<int32_t>::max();
+    const double doubles[] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                              -0.0, 1e-300, 9007199254740993.0, 0.1, -123456789.125, 3e300,
+                              -std::numeric_limits<double>::denorm_min(), 1.0 / 3, 2.5e-308};
+    GameDataStorage data;
+    data.Coins = Low;
+    data.JumpFeatureUnlocked = true;
+    data.BallCatchFeatureUnlocked = true;
+    data.PowerRecoveringLevel = High;
+    data.MinObjectIncreaseLevel = Low;
+    data.AchievementPoints = High;
+    data.LeaderAuraLevel = Low;
+    data.LeaderAuraPointsSpent = High;
+    data.TimeAuraLevel = High;
+    data.TimeAuraPointsSpent = Low;
+    std::size_t next = 0;
+    for (StatItem* item : data.Stats.ToArray()) {
+        item->RewardLevel = doubles[next % std::size(doubles)];
+        item->Value = doubles[(next + 5) % std::size(doubles)];
+        ++next;
+    }
+    int32_t numbers[] = {Low, High, 0, -1};
+    next = 0;
+    for (Skill* skill : data.Skills()) {
+        skill->Level = numbers[next % 4];
+        skill->Unlocked = next % 2 == 0;
+        skill->AchievementPointsSpent = numbers[(next + 1) % 4];
+        ++next;
+    }
+    for (std::size_t i = 0; i < data.SkillSlots.size(); ++i) {
+        data.SkillSlots[i].SkillName = static_cast<Skill::Names>(numbers[i % 4]);
+        data.SkillSlots[i].Number = numbers[(i + 1) % 4];
+    }
+    data.MineUnlocked = true;
+    data.LastSavedGameVersion = Version(High, 0, High, High);
+    return data;
+}
+
+TEST(SourceGenerationContextTest, OptionsWithHostileTextsAndExtremeNumbersReadBackTheSame) {
+    for (const auto& text : HostileTexts()) {
+        OptionsStorage written = ExtremeOptions(text.Stored, text.Stored + "/x.ogg");
+        auto read = SourceGenerationContext::ReadOptions(SourceGenerationContext::Write(written));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->LanguagePackName, text.ReadBack);
+        EXPECT_EQ(read->BallLoopSound, text.ReadBack + "/x.ogg");
+        OptionsStorage expected = ExtremeOptions(text.ReadBack, text.ReadBack + "/x.ogg");
+        EXPECT_EQ(SourceGenerationContext::Write(*read), SourceGenerationContext::Write(expected));
+    }
+    auto read = SourceGenerationContext::ReadOptions(SourceGenerationContext::Write(ExtremeOptions("", "")));
+    EXPECT_EQ(read->MusicVolume, std::numeric_limits<float>::max());
+    EXPECT_EQ(read->GameVolume, -std::numeric_limits<float>::max());
+    EXPECT_EQ(read->MaximumVolume, std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(read->PanMode, static_cast<wembric::Sound::PanMode>(std::numeric_limits<int32_t>::min()));
+    EXPECT_EQ(read->NumberNotationIndex, std::numeric_limits<int32_t>::max());
+}
+
+TEST(SourceGenerationContextTest, GameDataWithExtremeNumbersReadsBackTheSame) {
+    const GameDataStorage written = ExtremeGameData();
+    const std::string text = SourceGenerationContext::Write(written);
+    auto read = ReadData(text);
+    EXPECT_EQ(SourceGenerationContext::Write(*read), text);
+    auto writtenStats = written.Stats.ToArray();
+    auto readStats = read->Stats.ToArray();
+    for (std::size_t i = 0; i < readStats.size(); ++i) {
+        EXPECT_EQ(std::signbit(readStats[i]->RewardLevel), std::signbit(writtenStats[i]->RewardLevel)) << i;
+        EXPECT_EQ(readStats[i]->RewardLevel, writtenStats[i]->RewardLevel) << i;
+        EXPECT_EQ(readStats[i]->Value, writtenStats[i]->Value) << i;
+    }
+    auto writtenSkills = written.Skills();
+    auto readSkills = read->Skills();
+    for (std::size_t i = 0; i < readSkills.size(); ++i) {
+        EXPECT_EQ(readSkills[i]->Level, writtenSkills[i]->Level) << i;
+        EXPECT_EQ(readSkills[i]->Unlocked, writtenSkills[i]->Unlocked) << i;
+        EXPECT_EQ(readSkills[i]->AchievementPointsSpent, writtenSkills[i]->AchievementPointsSpent) << i;
+    }
+    for (std::size_t i = 0; i < read->SkillSlots.size(); ++i) {
+        EXPECT_EQ(read->SkillSlots[i].SkillName, written.SkillSlots[i].SkillName) << i;
+        EXPECT_EQ(read->SkillSlots[i].Number, written.SkillSlots[i].Number) << i;
+    }
+    EXPECT_EQ(read->Coins, written.Coins);
+    EXPECT_EQ(read->MinObjectIncreaseLevel, written.MinObjectIncreaseLevel);
+    EXPECT_EQ(read->TimeAuraLevel, written.TimeAuraLevel);
+    EXPECT_EQ(read->LastSavedGameVersion, written.LastSavedGameVersion);
+
+    GameDataStorage shortVersion;
+    for (auto version : {std::optional<Version>(Version(0, 7)), std::optional<Version>()}) {
+        shortVersion.LastSavedGameVersion = version;
+        EXPECT_EQ(ReadData(SourceGenerationContext::Write(shortVersion))->LastSavedGameVersion, version);
+    }
 }
 
 TEST(SourceGenerationContextTest, NumbersThatAreNotFiniteCannotBeWritten) {

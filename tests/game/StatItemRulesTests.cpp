@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/common/Globals.h"
+#include "game/storage/GameDataStorage.h"
 #include "tests/game/RulesTestWorld.h"
 
 namespace vantorel {
@@ -18,6 +19,14 @@ protected:
 
     void SetUp() override { wembric::testing::RecordPlainPlays(*Globals::MenuSounds(), played_); }
 };
+
+// The highest reward level the load keeps is a rung of every ladder: its requirement is a number.
+TEST_F(StatItemRulesTest, EveryLadderHasARequirementAtTheHighestKeptRewardLevel) {
+    for (const StatItem* item : stats_.ToArray()) {
+        EXPECT_TRUE(std::isfinite(StatItemRules::GetRewardRequirement(*item, GameDataStorage::MaxRewardLevel)));
+    }
+    EXPECT_TRUE(std::isinf(StatItemRules::GetRewardRequirement(stats_.StepsMade, 723)));
+}
 
 TEST_F(StatItemRulesTest, EachStatisticHasItsOwnLadder) {
     struct Case {

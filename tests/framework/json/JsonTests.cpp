@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectCase{"TrailingCommaInObject", "{\"A\": 1,}"},
                       RejectCase{"TrailingCommaInArray", "[1, 2,]"},
                       RejectCase{"TextAfterTheDocument", "{} {}"},
+                      RejectCase{"TextAfterANul", std::string("{\"A\": 1}\0{\"B\": 2}", 17)},
+                      RejectCase{"NulAfterTheDocument", std::string("[]\0", 3)},
+                      RejectCase{"NulInsideAString", std::string("\"a\0b\"", 5)},
                       RejectCase{"Empty", ""},
                       RejectCase{"SingleQuotes", "{'A': 1}"},
                       RejectCase{"MalformedUtf8", "\"\xFF\""},
@@ -104,6 +107,28 @@ TEST(JsonParse, AcceptsAByteOrderMarkAndTheDeepestAllowedNesting) {
 TEST(JsonParse, KeepsWrittenOrderThroughARoundTrip) {
     const std::string text = "{\n  \"b\": 1,\n  \"a\": [\n    \"x\"\n  ],\n  \"c\": {}\n}";
     EXPECT_EQ(Write(Parse(text)), text);
+}
+
+TEST(JsonParse, ARepeatedNameKeepsItsFirstPlaceAndTakesTheLastValue) {
+    Value object = Parse(R"({"b": 1, "a": {"x": [1]}, "b": 2, "c": 3, "a": "last"})");
+    EXPECT_EQ(Write(object), "{\n  \"b\": 2,\n  \"a\": \"last\",\n  \"c\": 3\n}");
+}
+
+TEST(JsonParse, ManyMembersKeepTheirOrderAndRepeatedNamesAreFoundAmongThem) {
+    std::string text = "{";
+    for (int i = 0; i < 1000; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    text += "\"k500\": -1, \"k0\": [], \"k999\": {}}";
+    Value object = Parse(text);
+    ASSERT_EQ(object.size(), 1000u);
+    int index = 0;
+    for (const auto& [name, value] : object.items()) {
+        EXPECT_EQ(name, "k" + std::to_string(index)) << index;
+        ++index;
+    }
+    EXPECT_EQ(object["k1"], 1);
+    EXPECT_EQ(object["k500"], -1);
+    EXPECT_TRUE(object["k0"].is_array());
+    EXPECT_TRUE(object["k999"].is_object());
 }
 
 TEST(JsonProperties, DefaultsAreLeftOutOfPropertiesOnly) {

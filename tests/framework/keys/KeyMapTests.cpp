@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TextKey", R"({"KeyBlocks": {"Game": {"KeyActions": {"Jump": {"KeyShortcuts": [{"Key": "44"}]}}}}})", false},
         ParseCase{"NumberFlag", R"({"KeyBlocks": {"Game": {"KeyActions": {"Jump": {"KeyShortcuts": [{"Key": 44, "OnlyModifiers": 1}]}}}}})", false},
         ParseCase{"HugeKey", R"({"KeyBlocks": {"Game": {"KeyActions": {"Jump": {"KeyShortcuts": [{"Key": 4294967296}]}}}}})", false},
+        ParseCase{"TextAfterANul", std::string("{}\0{\"KeyBlocks\": 1}", 19), false},
         ParseCase{"NoBlocks", "{}", true},
         ParseCase{"UnknownMembers",
                   R"({"Version": 2, "KeyBlocks": {"Game": {"Hint": "x", "KeyActions": {"Jump": {"PressCheckMethod": 1,)"
@@ -166,8 +167,9 @@ TEST(KeyMapParse, StoredShortcutsAreNormalised) {
 }
 
 // Keys outside the keyboard's state arrays and flags beyond the known bits come from hand-edited
-// files; they must never fire and never read outside the arrays.
-TEST(KeyMapParse, OutOfRangeStoredNumbersNeverFire) {
+// files: such keys must never fire and never read outside the arrays; such flags keep only their
+// modifier bits, so with every key held the shortcuts of all twelve fire like any other.
+TEST(KeyMapParse, OutOfRangeStoredKeysNeverFireAndFlagsKeepTheirModifierBits) {
     auto defaults = BuildMap([](KeyMapFactory& f) {
         f.AddKeyBlock("Game");
         f.AddKeyActionToLastBlock("Far", Down, {Shortcut(0, K::F)});
@@ -191,6 +193,46 @@ TEST(KeyMapParse, OutOfRangeStoredNumbersNeverFire) {
         Keyboard::CurrentState.fill(true);
         KeyMap::UpdateModifierState();
         block.Update();
+        EXPECT_EQ(log.Take(), "Flags+ AllFlags+") << frame;
+    }
+    Keyboard::Reset();
+    KeyMap::UpdateModifierState();
+}
+
+// Bits above the twelve modifier bits mean nothing and are dropped on reading: a shortcut made of
+// such bits alone is no shortcut at all.
+TEST(KeyMapParse, StoredFlagsKeepOnlyTheModifierBits) {
+    auto map = KeyMap::TryParse(R"({"KeyBlocks": {"Game": {"KeyActions": {
+        "Lone": {"KeyShortcuts": [{"ShortcutFlags": -2147483648}]},
+        "HighWithCtrl": {"KeyShortcuts": [{"ShortcutFlags": -2147482624, "Key": 4}]},
+        "AllBits": {"KeyShortcuts": [{"ShortcutFlags": -1}]},
+        "Above": {"KeyShortcuts": [{"ShortcutFlags": 4104, "Key": 5}]}}}}})");
+    ASSERT_TRUE(map.has_value());
+    const KeyBlock& block = map->GetBlock("Game");
+    EXPECT_TRUE(block.GetAction("Lone").KeyShortcuts().empty());
+    ASSERT_EQ(block.GetAction("HighWithCtrl").KeyShortcuts().size(), 1u);
+    EXPECT_EQ(block.GetAction("HighWithCtrl").KeyShortcuts()[0]->ShortcutFlags, M::Ctrl);
+    ASSERT_EQ(block.GetAction("AllBits").KeyShortcuts().size(), 1u);
+    EXPECT_EQ(block.GetAction("AllBits").KeyShortcuts()[0]->ShortcutFlags, 0xFFF);
+    EXPECT_TRUE(block.GetAction("AllBits").KeyShortcuts()[0]->OnlyModifiers);
+    ASSERT_EQ(block.GetAction("Above").KeyShortcuts().size(), 1u);
+    EXPECT_EQ(block.GetAction("Above").KeyShortcuts()[0]->ShortcutFlags, M::LeftShift);
+}
+
+TEST(KeyMapParse, AFlagAboveTheModifierBitsNeverFiresWithNoKeyHeld) {
+    auto defaults = BuildMap([](KeyMapFactory& f) {
+        f.AddKeyBlock("Game");
+        f.AddKeyActionToLastBlock("Jump", Press, {Shortcut(0, K::SPACE)});
+    });
+    auto user = KeyMap::TryParse(R"({"KeyBlocks": {"Game": {"KeyActions": {
+        "Jump": {"KeyShortcuts": [{"ShortcutFlags": -2147483648}]}}}}})");
+    ASSERT_TRUE(user.has_value());
+    defaults->Merge(*user);
+    KeyBlock& block = defaults->GetBlock("Game");
+    EventLog log(block);
+    Keyboard::Reset();
+    for (int frame = 0; frame < 4; ++frame) {
+        StepFrame(block, {});
         EXPECT_EQ(log.Take(), "") << frame;
     }
     Keyboard::Reset();

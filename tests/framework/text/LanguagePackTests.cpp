@@ -103,6 +103,14 @@ TEST_F(LanguagePackTest, NullMemberWithoutFallbackIsMissing) {
     ExpectKeyNotFound("Nulled");
 }
 
+TEST_F(LanguagePackTest, ARepeatedKeyTakesItsLastValue) {
+    LanguagePack::Load(Write("pack.lng", R"({"A": "first", "B": "b", "A": "last", "N": "x", "N": null, "M": null, "M": "y"})"));
+    EXPECT_EQ(LanguagePack::GetString("A"), "last");
+    EXPECT_EQ(LanguagePack::GetString("B"), "b");
+    EXPECT_EQ(LanguagePack::GetString("M"), "y");
+    ExpectKeyNotFound("N");
+}
+
 struct FallbackCase {
     const char* Pack;
     bool LoadsFallback;
@@ -164,6 +172,11 @@ TEST_F(LanguagePackTest, BadPacksFailAndChangeNothing) {
         {"Comment", "{\"A\": \"a\" // note\n}"},
         {"TrailingComma", R"({"A": "a",})"},
         {"Empty", ""},
+        {"NullDocument", "null"},
+        {"TextDocument", "\"a\""},
+        {"ArrayMember", R"({"A": ["a"]})"},
+        {"BooleanMember", R"({"A": true})"},
+        {"TextAfterANul", std::string("{\"A\": \"a\"}\0{\"B\": 1}", 19)},
     };
     for (const auto& c : cases) {
         EXPECT_THROW(LanguagePack::Load(Write("bad.lng", c.Text)), LanguagePackLoadException) << c.Name;
