@@ -40,11 +40,12 @@ public:
     static constexpr float FadeOutStep = 1.5f;
     // Recorded volumes (of managers and slots) and pitches are replayed within what the engine
     // plays. A volume v becomes the gain (e^(v/100) - 1) / (e - 1), which is no finite number above
-    // about 8872 (such a manager would also never fade out). Pitches run from 1, at which a sound
-    // lasts a hundred times its length (0 would hold its channel forever), to 6400, the engine's
-    // fastest (64 times).
+    // about 8872 (such a manager would also never fade out). Pitches run from 0.01, the least the
+    // game plays (it rounds pitches to hundredths: the force loop starts near 0.39), so a recorded
+    // pitch of 0 or less, which would hold its channel forever, never reaches the engine; up to
+    // 6400, the engine's fastest (64 times).
     static constexpr float MaxVolume = 8800.0f;
-    static constexpr float MinPitch = 1.0f;
+    static constexpr float MinPitch = 0.01f;
     static constexpr float MaxPitch = 6400.0f;
 
     RecordingPlayer();

@@ -432,6 +432,18 @@ TEST_F(RecordingPlayerTest, BadLinesAndRefusedSoundsAreSkipped) {
     EXPECT_TRUE(Player->IsPlaying());
 }
 
+// The game itself plays pitches far below normal (the bat's force loop starts near 0.39): the
+// bound against a pitch of 0 leaves them as they were recorded.
+TEST_F(RecordingPlayerTest, TheLowPitchesTheGamePlaysAreReplayedAsRecorded) {
+    StartWith(Recording({"0:10|c:0|d:1|e:0|f|h:0.39", "0:10|c:0|d:2|e:0|f|h:0.01", "0:30|A"}));
+    PlayTo(*Player, 10);
+    PauseAndWait(*Player);
+    ASSERT_NE(Manager(0).FindSlot(1), nullptr);
+    ASSERT_NE(Manager(0).FindSlot(2), nullptr);
+    EXPECT_FLOAT_EQ(Manager(0).FindSlot(1)->Pitch(), 0.39f);
+    EXPECT_FLOAT_EQ(Manager(0).FindSlot(2)->Pitch(), 0.01f);
+}
+
 // Volumes beyond what the engine can turn into a gain never fade out (subtracting 1.5 leaves
 // 3e38 as it is), and a pitch of 0 holds its channel forever: the player bounds both.
 TEST_F(RecordingPlayerTest, RecordedVolumesAndPitchesAreBoundedToWhatTheEnginePlays) {
