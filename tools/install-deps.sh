@@ -14,6 +14,8 @@ test_packages=(
   libx11-dev xvfb xauth xdotool sox
   # The window layer's X11 message boxes draw with the core X fonts.
   xfonts-base
+  # The fuzz harnesses: clang with its sanitizer and libFuzzer runtimes.
+  clang libclang-rt-dev
 )
 
 wanted=("${build_packages[@]}")
