@@ -1,10 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test through ctest.
+# What CI runs. Installs what is missing, then builds and tests three configurations, one after the
+# other; a failure in any of them fails the script, after the others have run:
+#   build/test  AddressSanitizer and UndefinedBehaviorSanitizer: every test (ctest)
+#   build/tsan  ThreadSanitizer: every test (ctest), reports in our code fail their test
+#   build/fuzz  the libFuzzer harnesses of the loaders (clang): each over its committed corpus,
+#               then fuzzing for a few seconds (tests/fuzz/CMakeLists.txt)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh --test
+
+failed=()
+
+# run_configuration <name> <ctest arguments...>: builds build/<name> as configured before, runs
+# its tests and notes a failure.
+run_configuration() {
+  local name=$1
+  shift
+  echo "== $name"
+  if ! cmake --build "build/$name" || ! (cd "build/$name" && ctest --output-on-failure "$@"); then
+    failed+=("$name")
+  fi
+}
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_TESTS=ON -DVANTOREL_SANITIZE=ON
-cmake --build build/test
-cd build/test
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+run_configuration test --timeout 300 -j "$(nproc)"
+
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_TESTS=ON -DVANTOREL_TSAN=ON
+run_configuration tsan --timeout 300 -j "$(nproc)"
+
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVANTOREL_FUZZ=ON
+run_configuration fuzz --timeout 300 -j "$(nproc)"
+
+if ((${#failed[@]})); then
+  echo "FAILED configurations: ${failed[*]}" >&2
+  exit 1
+fi
