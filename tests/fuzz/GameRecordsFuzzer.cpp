@@ -26,7 +26,8 @@ void UseGameData(GameDataStorage& data) {
     data.GetStatRewardsTotal();
     data.GetUnlockedSkills();
     for (Skill* skill : data.Skills()) {
-        skill->Price();
+        // The store asks for the next level's price only below the top level.
+        if (skill->Level < skill->MaxLevel()) skill->Price();
         skill->CoolDown();
     }
     data.ShadowStrike.Range();

@@ -15,10 +15,12 @@ namespace {
 
 // Frames read at most from one decoder: a few seconds, enough to pass every kind of page.
 constexpr int64_t MaxFrames = 1 << 20;
+// Frames of the largest read; reads take every size from 1 to this, in a scattered order.
+constexpr int64_t MaxChunk = 1031;
 
 void ReadSome(Decoder& decoder, int64_t limit) {
-    std::vector<float> buffer(static_cast<std::size_t>(2 * 1031));
-    for (int64_t total = 0, chunk = 1; total < limit; chunk = chunk % 1031 + 97) {
+    std::vector<float> buffer(static_cast<std::size_t>(2 * MaxChunk));
+    for (int64_t total = 0, chunk = 1; total < limit; chunk = (chunk + 97) % MaxChunk + 1) {
         int64_t read = decoder.Read(buffer.data(), chunk);
         if (read <= 0) return;
         total += read;
