@@ -120,7 +120,8 @@ std::optional<Json> ParseBody(std::string_view body) {
     Json document;
     try {
         document = Json::parse(body.begin(), body.end());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Malformed text, and numbers beyond the double range (an out_of_range error).
         throw JsonReadException(error.what());
     }
     if (IsAbsentObject("$", document)) return std::nullopt;
