@@ -14,12 +14,13 @@ failed=()
 # run_configuration <name> <ctest arguments...>: builds build/<name> as configured before, runs
 # its tests and notes a failure.
 run_configuration() {
-  local name=$1
+  local name=$1 start=$SECONDS
   shift
   echo "== $name"
   if ! cmake --build "build/$name" || ! (cd "build/$name" && ctest --output-on-failure "$@"); then
     failed+=("$name")
   fi
+  echo "== $name: built and tested in $((SECONDS - start)) s"
 }
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_TESTS=ON -DVANTOREL_SANITIZE=ON
