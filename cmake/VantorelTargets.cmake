@@ -33,6 +33,17 @@ function(vantorel_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VANTOREL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  set(properties ENVIRONMENT "VANTOREL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+  if(VANTOREL_SANITIZER_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${VANTOREL_SANITIZER_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# vantorel_sanitizer_environment(<test>...): the sanitizer settings of the build for tests that
+# add_test makes.
+function(vantorel_sanitizer_environment)
+  if(VANTOREL_SANITIZER_ENVIRONMENT)
+    set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT_MODIFICATION "${VANTOREL_SANITIZER_ENVIRONMENT}")
+  endif()
 endfunction()

@@ -17,6 +17,8 @@ test_packages=(
   # The Windows cross build (posix threads: its libstdc++ has std::mutex), GoogleTest's sources
   # that it compiles, and Wine to run its tests.
   g++-mingw-w64-x86-64-posix googletest wine64
+  # The fuzz harnesses: clang with its sanitizer and libFuzzer runtimes.
+  clang libclang-rt-dev
 )
 
 wanted=("${build_packages[@]}")

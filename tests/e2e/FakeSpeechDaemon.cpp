@@ -2,7 +2,8 @@
 // Unix-domain socket, answers SSIP the way the daemon does and appends every spoken message to a
 // log file, one line each (line breaks inside a message become spaces), flushed at once so a test
 // can wait for a text. "CANCEL SELF" is logged as the line "#CANCEL". It serves any number of
-// connections, each on its own thread, until it receives SIGTERM or SIGINT.
+// connections, each on its own thread, until it receives SIGTERM or SIGINT; then every connection
+// thread ends before the log is closed.
 //
 //     fake_speech_daemon <socket path> <log file>
 #include <poll.h>
@@ -11,19 +12,24 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-volatile sig_atomic_t stopping = 0;
+// Set by the signal handler, which may run on any thread, and read by every thread: a lock-free
+// atomic is both safe in a handler and shared between threads (a volatile flag is only the former).
+std::atomic<bool> stopping{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 std::mutex logLock;
 FILE* logFile = nullptr;
 
-void OnSignal(int) { stopping = 1; }
+void OnSignal(int) { stopping = true; }
 
 void Log(const std::string& line) {
     std::lock_guard lock(logLock);
@@ -138,13 +144,17 @@ int main(int argc, char** argv) {
         std::perror("listen");
         return 1;
     }
+    std::vector<std::thread> connections;
     while (!stopping) {
         pollfd wait{listener, POLLIN, 0};
         if (::poll(&wait, 1, 200) <= 0) continue;
         int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection >= 0) std::thread(Serve, connection).detach();
+        if (connection >= 0) connections.emplace_back(Serve, connection);
     }
     ::close(listener);
     ::unlink(argv[1]);
+    // Each connection sees the flag within one poll; none may still write to the log as it closes.
+    for (std::thread& connection : connections) connection.join();
+    std::fclose(logFile);
     return 0;
 }

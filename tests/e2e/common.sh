@@ -7,11 +7,25 @@ xvfb_pid=""
 game_pid=""
 
 cleanup() {
+  local status=$?
   [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  no_sanitizer_report "$work/game.log" || status=1
+  no_sanitizer_report "$work/second.log" || status=1
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
+
+# no_sanitizer_report <log>: fails (prints the log, returns 1) when a sanitizer reported in it. A
+# ThreadSanitizer report does not end the program, and the program ends without exit handlers,
+# so its output is the only place the report shows.
+no_sanitizer_report() {
+  [[ -f "$1" ]] && grep -q "WARNING: ThreadSanitizer\|ERROR: AddressSanitizer\|runtime error:" "$1" || return 0
+  echo "FAIL: a sanitizer reported in $(basename "$1"):" >&2
+  cat "$1" >&2
+  return 1
+}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -43,7 +57,7 @@ start_program() {
   # Leak checking stays with the unit tests: at exit the display libraries leave allocations that
   # the sanitizer cannot attribute, which would fail every run for nothing of ours.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  "$work/game/$(basename "$1")" >"$work/game.log" 2>&1 &
+  "$work/game/$(basename "$1")" >>"$work/game.log" 2>&1 &
   game_pid=$!
 }
 

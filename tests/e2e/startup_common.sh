@@ -8,11 +8,28 @@ daemon_pid=""
 second_pid=""
 
 startup_cleanup() {
+  local status=$?
   [[ -n "$second_pid" ]] && kill -9 "$second_pid" 2>/dev/null || true
-  [[ -n "$daemon_pid" ]] && kill "$daemon_pid" 2>/dev/null || true
+  stop_speech || status=1
+  (exit "$status")
   cleanup
 }
 trap startup_cleanup EXIT
+
+# stop_speech: ends the fake daemon with SIGTERM, as a test's end does, and returns 1 (printing its
+# output) unless it ended cleanly: exit status 0 and no sanitizer report.
+stop_speech() {
+  [[ -n "$daemon_pid" ]] || return 0
+  local pid=$daemon_pid status=0
+  daemon_pid=""
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" || status=$?
+  no_sanitizer_report "$work/daemon.log" || return 1
+  [[ "$status" == 0 ]] && return 0
+  echo "FAIL: the fake speech daemon ended with status $status:" >&2
+  cat "$work/daemon.log" >&2
+  return 1
+}
 
 # install_data <game-data folder>: the game's data files into the program folder.
 install_data() {

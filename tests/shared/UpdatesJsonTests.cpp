@@ -70,6 +70,8 @@ TEST(UpdatesJson, AnswersThatDoNotFitTheirRecordAreRefused) {
     const std::vector<const char*> snapshots = {
         R"({"game_version":"x"})", R"({"game_version":"1.2.3.4.5"})", R"({"game_version":5})",
         R"([{"game_version":"1.0"}])", R"({"game_version":"1.0")", R"({"game_version":"1.0",})", "\"text\"",
+        // A number beyond the double range, even in a property nobody reads.
+        R"({"game_version":"1.0","extra":1e400})",
     };
     for (const char* body : snapshots) {
         SCOPED_TRACE(body);
@@ -79,7 +81,7 @@ TEST(UpdatesJson, AnswersThatDoNotFitTheirRecordAreRefused) {
         R"({"total_download_bytes":"2048x"})", R"({"total_download_bytes":20.5})", R"({"total_download_bytes":null})",
         R"({"total_download_bytes":18446744073709551615})", R"({"diff":[]})", R"({"diff":{"added":{}}})",
         R"({"diff":{"added":[null]}})", R"({"diff":{"added":[{"type":"1"}]}})", R"({"diff":{"added":[{"name":3}]}})",
-        R"({"session_id":{}})",
+        R"({"session_id":{}})", R"({"total_download_bytes":-2e308})",
     };
     for (const char* body : sessions) {
         SCOPED_TRACE(body);
