@@ -34,9 +34,11 @@ struct StoppableThreads {
     uint64_t Next = 0;
 };
 
+// Never destroyed: a thread that outlives the wait at exit still ends through it while the
+// statics of the process are destroyed.
 StoppableThreads& Stoppable() {
-    static StoppableThreads threads;
-    return threads;
+    static auto* threads = new StoppableThreads;
+    return *threads;
 }
 
 thread_local bool inStoppableThread = false;

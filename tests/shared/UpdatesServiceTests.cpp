@@ -260,7 +260,8 @@ TEST_F(UpdatesServiceTest, DownloadFailuresNameTheirCause) {
     };
     for (const DownloadFailureCase& entry : cases) {
         SCOPED_TRACE(entry.Name);
-        std::size_t call = 0;
+        // Counted on the server's thread, read here while it may still serve.
+        std::atomic<std::size_t> call{0};
         UpdatesService service = Serve([&entry, &call](const Server::Request&) { return entry.Answers.at(call++); });
         std::string message = FailureMessage([&service] { service.DownloadFile("s", "a.txt").Result(); });
         EXPECT_NE(message.find(entry.MessagePart), std::string::npos) << message;
@@ -320,7 +321,8 @@ TEST_F(UpdatesServiceTest, AnAbortEndsEveryWaitOfADownload) {
     };
     for (const AbortCase& entry : cases) {
         SCOPED_TRACE(entry.Name);
-        std::size_t call = 0;
+        // Counted on the server's thread, read here while it may still serve.
+        std::atomic<std::size_t> call{0};
         UpdatesService service = Serve([&entry, &call](const Server::Request&) { return entry.Answers.at(call++); });
         std::atomic<bool> abort{false};
         std::thread game([&abort] {
@@ -333,7 +335,7 @@ TEST_F(UpdatesServiceTest, AnAbortEndsEveryWaitOfADownload) {
         std::string message = FailureMessage([&task] { ReadAll(*task.Result()); });
         game.join();
         EXPECT_EQ(message, "Update aborted by downloadState.AbortDownload.");
-        EXPECT_EQ(call, 1u) << "nothing is sent after the abort";
+        EXPECT_EQ(call.load(), 1u) << "nothing is sent after the abort";
         if (!ended) task.Wait();
     }
 }
