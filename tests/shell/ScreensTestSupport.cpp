@@ -72,6 +72,17 @@ void FakeUpdateService::Serve(const std::string& name, const std::string& conten
 
 void FakeUpdateService::Remove(const std::string& name) { removed_.push_back(name); }
 
+void FakeUpdateService::Hold(const std::string& name) { files_.at(name).Held = std::make_shared<Gate>(); }
+
+void FakeUpdateService::Release(const std::string& name) {
+    Gate& gate = *files_.at(name).Held;
+    {
+        std::lock_guard lock(gate.Lock);
+        gate.Open = true;
+    }
+    gate.Opened.notify_all();
+}
+
 FakeUpdateService::Server::Response FakeUpdateService::Handle(const Server::Request& request) const {
     if (request.Path == "/v1/updates/snapshot/") {
         return {.Status = SnapshotStatus, .Reason = "Whatever", .Body = Json{{"game_version", SnapshotVersion}}.dump()};
@@ -91,6 +102,10 @@ FakeUpdateService::Server::Response FakeUpdateService::Handle(const Server::Requ
     if (request.Path == "/v1/updates/download-file/") {
         auto file = files_.find(request.Query.at("file_path"));
         if (file == files_.end()) return {.Status = 404, .Reason = "Not Found"};
+        if (const auto& gate = file->second.Held) {
+            std::unique_lock lock(gate->Lock);
+            gate->Opened.wait_for(lock, std::chrono::seconds(10), [&gate] { return gate->Open; });
+        }
         return {.Body = file->second.Content, .Delay = file->second.Delay};
     }
     return {.Status = 400, .Reason = "Bad Request"};

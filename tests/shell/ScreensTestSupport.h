@@ -6,10 +6,12 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,13 +46,23 @@ public:
                bool wrongDigest = false);
     // An entry of the session's "Removed" list.
     void Remove(const std::string& name);
+    // The served file's download waits until Release (at most ten seconds), so a test decides when
+    // it arrives, however long its own frames take on a busy machine.
+    void Hold(const std::string& name);
+    void Release(const std::string& name);
 
     Server::Response Handle(const Server::Request& request) const;
 
 private:
+    struct Gate {
+        std::mutex Lock;
+        std::condition_variable Opened;
+        bool Open = false;
+    };
     struct File {
         std::string Content;
         std::chrono::milliseconds Delay;
+        std::shared_ptr<Gate> Held;
     };
     std::map<std::string, File> files_;
     std::vector<std::string> added_;

@@ -156,8 +156,10 @@ protected:
 
 TEST_F(UpdateProcessTest, TheShareIsSpokenAtMostEveryThreeSecondsAndOnlyWhenItChanged) {
     Service.Serve("data/a.bin", std::string(42, 'a'));
-    Service.Serve("data/b.bin", std::string(8, 'b'), 700ms);
-    Service.Serve("data/c.bin", std::string(50, 'c'), 700ms);
+    Service.Serve("data/b.bin", std::string(8, 'b'));
+    Service.Serve("data/c.bin", std::string(50, 'c'));
+    Service.Hold("data/b.bin");
+    Service.Hold("data/c.bin");
     Open();
     ASSERT_TRUE(FramesUntilPercent(42));
     EXPECT_EQ(Screen->State(), Phase::Downloading);
@@ -171,10 +173,12 @@ TEST_F(UpdateProcessTest, TheShareIsSpokenAtMostEveryThreeSecondsAndOnlyWhenItCh
     Tap(WbKeys::LEFT);
     EXPECT_EQ(TakeTexts(), std::vector<std::string>{Downloading(42, 42, 100)});
 
+    Service.Release("data/b.bin");
     ASSERT_TRUE(FramesUntilPercent(50));
     EXPECT_EQ(Screen->Text(), Downloading(50, 50, 100));
     Frame(3001);
     EXPECT_EQ(TakeTexts(), std::vector<std::string>{"50%"});
+    Service.Release("data/c.bin");
 
     ASSERT_TRUE(FramesUntil([&] { return Screen->State() == Phase::Finished; }));
     EXPECT_EQ(SpokenCount(TakeTexts(), "UpdateProcessScreenFinished"), 1);
@@ -208,7 +212,8 @@ TEST_F(UpdateProcessTest, AnUpdateThatDownloadsNothingFinishesByItsSuccess) {
 
 TEST_F(UpdateProcessTest, EscapeCancelsTheDownloadAndTheScreenClosesWithTmpGone) {
     Service.Serve("data/a.bin", std::string(42, 'a'));
-    Service.Serve("data/b.bin", std::string(58, 'b'), 800ms);
+    Service.Serve("data/b.bin", std::string(58, 'b'));
+    Service.Hold("data/b.bin");
     Open();
     ASSERT_TRUE(FramesUntilPercent(42));
     TakeTexts();
@@ -217,6 +222,7 @@ TEST_F(UpdateProcessTest, EscapeCancelsTheDownloadAndTheScreenClosesWithTmpGone)
     EXPECT_EQ(Screen->State(), Phase::Cancelled);
     EXPECT_TRUE(Screen->Cancelled());
     EXPECT_TRUE(OnStack<UpdateProcessScreen>());
+    Service.Release("data/b.bin");
 
     ASSERT_TRUE(FramesUntil([&] { return Closed == 1; }));
     EXPECT_TRUE(Screen->UpdateTask.IsFaulted()) << "the next chunk stopped the update";
