@@ -29,23 +29,19 @@
 //   stall, three runs each  before: 19, 18, 18 underrun periods (of 512 frames)
 //                           after:  0, 0, 0 underrun periods (of 256 frames)
 // The largest figures are the machine's: a period the device's thread got late.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <numbers>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,102 +52,16 @@
 #include "framework/sound/engine/AudioEngine.h"
 #include "framework/sound/engine/OggEncoder.h"
 
+#include "DeviceListener.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = DeviceListener::Clock;
 using namespace std::chrono_literals;
 
 constexpr int Rate = 48000;
 constexpr auto FrameLength = std::chrono::nanoseconds(8'333'333);
-// A run of silent frames this long in both channels is a gap, not a sample at a zero crossing.
-constexpr int64_t GapFrames = 16;
-
-// Drains the stamped periods, keeping when sound was handed over and where the silent gaps were.
-class DeviceListener {
-public:
-    explicit DeviceListener(fs::path pipe) : pipe_(std::move(pipe)), thread_([this] { Run(); }) {}
-    ~DeviceListener() { thread_.join(); }
-
-    // Hand-over time of the first period at or after `since` that held a sound; none yet: the epoch.
-    Clock::time_point FirstSoundSince(Clock::time_point since) {
-        std::lock_guard lock(mutex_);
-        auto found = std::lower_bound(sounding_.begin(), sounding_.end(), since);
-        return found == sounding_.end() ? Clock::time_point{} : *found;
-    }
-    // True when nothing but silence has been handed over for `quiet`.
-    bool SilentFor(Clock::duration quiet) {
-        std::lock_guard lock(mutex_);
-        return sounding_.empty() || Clock::now() - sounding_.back() >= quiet;
-    }
-    int64_t FramesHeard() const { return frames_.load(); }
-    // Gap runs and the device periods of `periodFrames` they touched, from the first sounding frame
-    // up to frame `to`.
-    std::pair<int, int> Gaps(int64_t to, int64_t periodFrames) {
-        std::lock_guard lock(mutex_);
-        int runs = 0;
-        std::set<int64_t> periods;
-        for (auto [start, end] : gaps_) {
-            if (start < firstSound_ || end > to) continue;
-            ++runs;
-            for (int64_t p = start / periodFrames; p <= (end - 1) / periodFrames; ++p) periods.insert(p);
-        }
-        return {runs, static_cast<int>(periods.size())};
-    }
-
-private:
-    static bool ReadAll(int fd, void* data, size_t size) {
-        char* at = static_cast<char*>(data);
-        while (size > 0) {
-            ssize_t got = ::read(fd, at, size);
-            if (got <= 0) return false;
-            at += got;
-            size -= static_cast<size_t>(got);
-        }
-        return true;
-    }
-
-    // Records until the end record (no bytes) or the end of the pipe.
-    void Run() {
-        int fd = ::open(pipe_.c_str(), O_RDONLY);
-        if (fd < 0) return;
-        std::vector<float> samples;
-        for (;;) {
-            uint64_t nanos = 0;
-            uint32_t bytes = 0;
-            if (!ReadAll(fd, &nanos, sizeof nanos) || !ReadAll(fd, &bytes, sizeof bytes) || bytes == 0) break;
-            samples.resize(bytes / sizeof(float));
-            if (!ReadAll(fd, samples.data(), bytes)) break;
-            Take(samples, Clock::time_point(std::chrono::nanoseconds(nanos)));
-        }
-        ::close(fd);
-    }
-
-    void Take(const std::vector<float>& samples, Clock::time_point handedOver) {
-        std::lock_guard lock(mutex_);
-        bool sounding = false;
-        int64_t frame = frames_.load();
-        for (size_t i = 0; i + 1 < samples.size(); i += 2, ++frame) {
-            if (samples[i] == 0.0f && samples[i + 1] == 0.0f) continue;
-            sounding = true;
-            if (firstSound_ < 0) firstSound_ = frame;
-            if (frame - runStart_ >= GapFrames) gaps_.emplace_back(runStart_, frame);
-            runStart_ = frame + 1;
-        }
-        frames_.store(frame);
-        if (sounding) sounding_.push_back(handedOver);
-    }
-
-    fs::path pipe_;
-    std::mutex mutex_;
-    std::vector<Clock::time_point> sounding_;
-    std::vector<std::pair<int64_t, int64_t>> gaps_;
-    int64_t runStart_ = 0;
-    int64_t firstSound_ = -1;
-    std::atomic<int64_t> frames_{0};
-    std::thread thread_;
-};
-
 // The run loop's frames: the engine's update at the end of each, then the sleep to the next.
 class FrameLoop {
 public:
@@ -276,7 +186,7 @@ int main(int argc, char** argv) {
 
     int result = 1;
     DeviceListener device(pipe);
-    int end = ::open(pipe, O_WRONLY);  // the end record follows the device's last period
+    if (!device.Open()) return 1;
     if (wembric::Sound::FmodSystem()->GetOutput() != wembric::engine::OutputKind::Device) {
         std::fprintf(stderr, "no sound device opened\n");
     } else {
@@ -284,8 +194,5 @@ int main(int argc, char** argv) {
                                    : MeasureStall(device);
     }
     wembric::AudioEngineLink::Release();
-    const char endRecord[12] = {};
-    if (::write(end, endRecord, sizeof endRecord) != sizeof endRecord) result = 1;
-    ::close(end);
     return result;
 }

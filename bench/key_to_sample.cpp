@@ -20,8 +20,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,67 +27,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "DeviceListener.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = DeviceListener::Clock;
 using namespace std::chrono_literals;
-
-// Drains the stamped periods and keeps the hand-over times of those that held a sound.
-class Periods {
-public:
-    explicit Periods(const char* pipe) : fd_(::open(pipe, O_RDONLY)), thread_([this] { Run(); }) {}
-    // The game still writes when the measurement ends: the reader goes with the process.
-    ~Periods() { thread_.detach(); }
-    bool Open() const { return fd_ >= 0; }
-
-    Clock::time_point FirstSoundSince(Clock::time_point since) {
-        std::lock_guard lock(mutex_);
-        auto found = std::lower_bound(sounding_.begin(), sounding_.end(), since);
-        return found == sounding_.end() ? Clock::time_point{} : *found;
-    }
-    bool SilentFor(Clock::duration quiet) {
-        std::lock_guard lock(mutex_);
-        return sounding_.empty() || Clock::now() - sounding_.back() >= quiet;
-    }
-
-private:
-    bool ReadAll(void* data, size_t size) {
-        char* at = static_cast<char*>(data);
-        while (size > 0) {
-            ssize_t got = ::read(fd_, at, size);
-            if (got <= 0) return false;
-            at += got;
-            size -= static_cast<size_t>(got);
-        }
-        return true;
-    }
-
-    void Run() {
-        std::vector<float> samples;
-        for (;;) {
-            uint64_t nanos = 0;
-            uint32_t bytes = 0;
-            if (!ReadAll(&nanos, sizeof nanos) || !ReadAll(&bytes, sizeof bytes)) return;
-            samples.resize(bytes / sizeof(float));
-            if (!ReadAll(samples.data(), bytes)) return;
-            bool sounding = std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0.0f; });
-            if (!sounding) continue;
-            std::lock_guard lock(mutex_);
-            sounding_.push_back(Clock::time_point(std::chrono::nanoseconds(nanos)));
-        }
-    }
-
-    int fd_;
-    std::mutex mutex_;
-    std::vector<Clock::time_point> sounding_;
-    std::thread thread_;
-};
 
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -105,7 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int keys = argc > 2 ? std::atoi(argv[2]) : 200;
-    Periods device(argv[1]);
+    DeviceListener device(argv[1]);
     if (!device.Open()) return 1;
     std::string go;
     if (!std::getline(std::cin, go) || go != "go") return 1;

@@ -22,7 +22,7 @@ start_display
 install_data "$build/game-data"
 start_speech "$build/bin/fake_speech_daemon"
 mkfifo "$work/stamps" "$work/control"
-# The measurement opens the stamp pipe first: the game's device waits for a reader when it opens.
+# The measurement listens on the stamp pipe before the game opens its device.
 "$build/bin/bench_key_to_sample" "$work/stamps" "$keys" <"$work/control" &
 measure_pid=$!
 exec 4>"$work/control"

@@ -1,6 +1,8 @@
-// The outputs: the Null output's clock, the device queue fed by updates, the fall back to Null when
-// no device opens, the system's life, and calls from two threads at once.
+// The outputs: the Null output's clock, the Device output mixed in the device's own thread a period
+// at a time (decoded ahead of it, heard at once, whatever the caller's thread does), the fall back
+// to Null when no device opens, the system's life, and calls from several threads at once.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "EngineFixtures.h"
@@ -26,6 +28,26 @@ Stream OpenStream(System& system, Bytes bytes) {
     Stream stream;
     EXPECT_EQ(system.CreateStream(std::move(bytes), stream), EngineResult::Ok);
     return stream;
+}
+
+// One of two threads that play 200 channels over the bytes and change, stop and release them.
+void PlayAndChange(System& system, const Bytes& bytes, ChannelGroup group, int seed) {
+    for (int i = 0; i < 200; ++i) {
+        Stream stream;
+        ASSERT_EQ(system.CreateStream(bytes, stream), EngineResult::Ok);
+        Channel channel;
+        ASSERT_EQ(system.PlaySound(stream, i % 2 ? group : ChannelGroup{}, false, channel), EngineResult::Ok);
+        system.SetVolume(channel, 0.1f * (i % 10));
+        system.SetPan(channel, (i % 3) - 1.0f);
+        system.SetPitch(channel, 0.5f + (seed + i) % 4);
+        system.SetPosition(channel, static_cast<uint32_t>(i % 150));
+        uint32_t ms = 0;
+        system.GetPosition(channel, ms);
+        system.SetVolume(group, 0.5f);
+        system.Update();
+        if (i % 4 == 0) system.Stop(channel);
+        if (i % 5 == 0) system.ReleaseStream(stream);
+    }
 }
 
 TEST(NullOutput, TimeAdvancesByTheClockSoSoundsEnd) {
@@ -76,9 +98,10 @@ TEST(NullOutput, ALongStallCatchesUpAtMostOneSecond) {
     EXPECT_EQ(ms, 100u);
 }
 
-// A system on a FakeDevice; `device` is set once Init opened it.
-std::unique_ptr<System> DeviceSystem(FakeDevice*& device) {
+// A system on a FakeDevice (and on `clock`, when given); `device` is set once Init opened it.
+std::unique_ptr<System> DeviceSystem(FakeDevice*& device, std::function<uint64_t()> clock = {}) {
     SystemSettings settings;
+    settings.Clock = std::move(clock);
     settings.OpenDevice = [&device](int, int frames, platform::AudioCallback callback) {
         auto made = std::make_unique<FakeDevice>(std::move(callback), frames);
         device = made.get();
@@ -270,26 +293,8 @@ TEST(Threads, CallsFromTwoThreadsWhileTheDeviceThreadMixesLeaveAConsistentEngine
             }
         }
     });
-    auto player = [&](int seed) {
-        for (int i = 0; i < 200; ++i) {
-            Stream stream;
-            ASSERT_EQ(system->CreateStream(bytes, stream), EngineResult::Ok);
-            Channel channel;
-            ASSERT_EQ(system->PlaySound(stream, i % 2 ? group : ChannelGroup{}, false, channel), EngineResult::Ok);
-            system->SetVolume(channel, 0.1f * (i % 10));
-            system->SetPan(channel, (i % 3) - 1.0f);
-            system->SetPitch(channel, 0.5f + (seed + i) % 4);
-            system->SetPosition(channel, static_cast<uint32_t>(i % 150));
-            uint32_t ms = 0;
-            system->GetPosition(channel, ms);
-            system->SetVolume(group, 0.5f);
-            system->Update();
-            if (i % 4 == 0) system->Stop(channel);
-            if (i % 5 == 0) system->ReleaseStream(stream);
-        }
-    };
-    std::thread first(player, 1);
-    std::thread second(player, 2);
+    std::thread first(PlayAndChange, std::ref(*system), bytes, group, 1);
+    std::thread second(PlayAndChange, std::ref(*system), bytes, group, 2);
     first.join();
     second.join();
     // The 0.2 s sounds end once the device has pulled enough.
@@ -304,15 +309,8 @@ TEST(Threads, CallsFromTwoThreadsWhileTheDeviceThreadMixesLeaveAConsistentEngine
 TEST(DeviceOutput, ADeviceThatStopsPullingLeavesTheFrameUpdateToMoveTimeOn) {
     uint64_t now = 0;
     FakeDevice* device = nullptr;
-    SystemSettings settings;
-    settings.Clock = [&now] { return now; };
-    settings.OpenDevice = [&device](int, int frames, platform::AudioCallback callback) {
-        auto made = std::make_unique<FakeDevice>(std::move(callback), frames);
-        device = made.get();
-        return made;
-    };
-    auto system = System::Create(settings);
-    ASSERT_EQ(system->Init(), EngineResult::Ok);
+    auto system = DeviceSystem(device, [&now] { return now; });
+    ASSERT_NE(device, nullptr);
     Channel channel;
     system->PlaySound(OpenStream(*system, MakeWav(Constant(24000, {0.5f}), 1, 48000)), {}, false, channel);
     Pull(*device, 10, 256);
@@ -394,23 +392,8 @@ TEST(Threads, TwoThreadsCallingAtOnceLeaveAConsistentEngine) {
             for (float s : out) ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
         }
     });
-    auto player = [&](int seed) {
-        for (int i = 0; i < 200; ++i) {
-            Stream stream;
-            ASSERT_EQ(system->CreateStream(bytes, stream), EngineResult::Ok);
-            Channel channel;
-            ASSERT_EQ(system->PlaySound(stream, i % 2 ? group : ChannelGroup{}, false, channel), EngineResult::Ok);
-            system->SetVolume(channel, 0.1f * (i % 10));
-            system->SetPan(channel, (i % 3) - 1.0f);
-            system->SetPitch(channel, 0.5f + (seed + i) % 4);
-            system->SetPosition(channel, static_cast<uint32_t>(i % 150));
-            system->SetVolume(group, 0.5f);
-            if (i % 4 == 0) system->Stop(channel);
-            if (i % 5 == 0) system->ReleaseStream(stream);
-        }
-    };
-    std::thread first(player, 1);
-    std::thread second(player, 2);
+    std::thread first(PlayAndChange, std::ref(*system), bytes, group, 1);
+    std::thread second(PlayAndChange, std::ref(*system), bytes, group, 2);
     first.join();
     second.join();
     stop = true;
