@@ -2,8 +2,9 @@
 //
 // The controlling side holds the object tables (streams, channels, groups) under one lock, which
 // every call takes for a few table operations. Each change to a channel or group becomes a command
-// appended to the inbox; the mixing side (Mixer) takes the whole inbox at the start of each block
-// and applies it in order. The mixer reports back through atomics: the last command applied, each
+// for the mixing side (Mixer). With the Device output it is appended to the inbox, which the
+// device's thread takes whole at the start of each period and applies in order; the Null and
+// Offline outputs mix only under the controlling side's lock, so there it is applied at once. The mixer reports back through atomics: the last command applied, each
 // channel's position, and the channels that reached their end (taken off the tables at the next
 // call). A channel's source stays referenced by the controlling side until the mixer has applied
 // the command that ended it, so the mixer never reads freed frames.
@@ -129,11 +130,17 @@ public:
 
     // --- Controlling side (under Mutex) ---
 
-    // Appends a command for the mixer; answers its sequence number.
+    // Hands a command to the mixer; answers its sequence number. The device's thread takes it from
+    // the inbox; without a device the mixer runs only under this side's lock and applies it now.
     uint64_t Send(Command command) {
         command.Sequence = ++LastSequence;
-        std::lock_guard inbox(InboxMutex);
-        Inbox.push_back(command);
+        if (Device) {
+            std::lock_guard inbox(InboxMutex);
+            Inbox.push_back(command);
+        } else {
+            std::lock_guard mixing(MixMutex);
+            Mix->Apply(command);
+        }
         return command.Sequence;
     }
 
@@ -211,7 +218,7 @@ public:
 
     // --- Mixing side (under MixMutex) ---
 
-    // Takes the inbox, waiting for its lock or only trying it, and applies it.
+    // Takes the inbox (Device output), waiting for its lock or only trying it, and applies it.
     void TakeCommands(bool wait) {
         if (wait) {
             std::lock_guard inbox(InboxMutex);
@@ -378,7 +385,6 @@ EngineResult System::RenderOffline(uint32_t frames, std::vector<float>& out) {
     out.resize(2 * static_cast<size_t>(frames));
     {
         std::lock_guard mixing(impl_->MixMutex);
-        impl_->TakeCommands(true);
         impl_->Mix->Render(out.data(), frames);
     }
     impl_->Collect();

@@ -30,42 +30,49 @@ Voice* Mixer::Matching(const Command& command) {
 
 void Mixer::Apply(const std::vector<Command>& commands) {
     if (commands.empty()) return;
-    for (const Command& command : commands) {
-        switch (command.Kind) {
-            case CommandKind::Start: {
-                if (command.Index >= voices_.size()) break;
-                Voice& voice = voices_[command.Index];
-                voice = Voice{};
-                voice.Now = Voice::State::Playing;
-                voice.Generation = command.Generation;
-                voice.Source = command.Source;
-                voice.Params = command.Params;
-                highest_ = std::max(highest_, command.Index + 1);
-                positions_[command.Index].store(0, std::memory_order_relaxed);
-                break;
-            }
-            case CommandKind::Set:
-                if (Voice* voice = Matching(command)) voice->Params = command.Params;
-                break;
-            case CommandKind::Seek:
-                if (Voice* voice = Matching(command)) {
-                    voice->Position = command.Position;
-                    voice->Fraction = 0;
-                    positions_[command.Index].store(command.Position, std::memory_order_relaxed);
-                }
-                break;
-            case CommandKind::Stop:
-                // A voice that ended here and was stopped before its end was taken needs no report.
-                if (command.Index < voices_.size() && voices_[command.Index].Generation == command.Generation) {
-                    voices_[command.Index].Now = Voice::State::Empty;
-                }
-                break;
-            case CommandKind::GroupVolume:
-                if (command.Index < groupGains_.size()) groupGains_[command.Index] = command.Gain;
-                break;
-        }
-    }
+    for (const Command& command : commands) Carry(command);
     applied_.store(commands.back().Sequence, std::memory_order_release);
+}
+
+void Mixer::Apply(const Command& command) {
+    Carry(command);
+    applied_.store(command.Sequence, std::memory_order_release);
+}
+
+void Mixer::Carry(const Command& command) {
+    switch (command.Kind) {
+        case CommandKind::Start: {
+            if (command.Index >= voices_.size()) break;
+            Voice& voice = voices_[command.Index];
+            voice = Voice{};
+            voice.Now = Voice::State::Playing;
+            voice.Generation = command.Generation;
+            voice.Source = command.Source;
+            voice.Params = command.Params;
+            highest_ = std::max(highest_, command.Index + 1);
+            positions_[command.Index].store(0, std::memory_order_relaxed);
+            break;
+        }
+        case CommandKind::Set:
+            if (Voice* voice = Matching(command)) voice->Params = command.Params;
+            break;
+        case CommandKind::Seek:
+            if (Voice* voice = Matching(command)) {
+                voice->Position = command.Position;
+                voice->Fraction = 0;
+                positions_[command.Index].store(command.Position, std::memory_order_relaxed);
+            }
+            break;
+        case CommandKind::Stop:
+            // A voice that ended here and was stopped before its end was taken needs no report.
+            if (command.Index < voices_.size() && voices_[command.Index].Generation == command.Generation) {
+                voices_[command.Index].Now = Voice::State::Empty;
+            }
+            break;
+        case CommandKind::GroupVolume:
+            if (command.Index < groupGains_.size()) groupGains_[command.Index] = command.Gain;
+            break;
+    }
 }
 
 bool Mixer::ReportEnded(uint32_t index) {

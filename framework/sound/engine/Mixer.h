@@ -44,6 +44,7 @@ public:
 
     // Mixing thread: applies the commands in order and reports the last one as applied.
     void Apply(const std::vector<Command>& commands);
+    void Apply(const Command& command);
     // Mixing thread: the next `frames` frames of every playing channel into `out` (interleaved
     // stereo, clamped to full scale), then the positions and ends they reached.
     void Render(float* out, size_t frames);
@@ -72,6 +73,7 @@ private:
     // at the next render).
     bool ReportEnded(uint32_t index);
     Voice* Matching(const Command& command);
+    void Carry(const Command& command);
 
     const bool ahead_;
     const uint32_t master_;

@@ -311,8 +311,9 @@ TEST(DeviceOutput, ADeviceThatStopsPullingLeavesTheFrameUpdateToMoveTimeOn) {
     FakeDevice* device = nullptr;
     auto system = DeviceSystem(device, [&now] { return now; });
     ASSERT_NE(device, nullptr);
+    // 125 ms: decoded whole when the stream opens, so no frame waits for the decoder thread.
     Channel channel;
-    system->PlaySound(OpenStream(*system, MakeWav(Constant(24000, {0.5f}), 1, 48000)), {}, false, channel);
+    system->PlaySound(OpenStream(*system, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, false, channel);
     Pull(*device, 10, 256);
     uint32_t ms = 0;
     system->GetPosition(channel, ms);
@@ -373,6 +374,42 @@ TEST(SystemLife, SettingsOutOfRangeAreRefused) {
         settings.SampleRate = rate;
         EXPECT_EQ(System::Create(settings)->Init(), EngineResult::InvalidParam) << rate;
     }
+    // The mixer's tables are made once, at Init, for every channel that may exist.
+    for (int channels : {0, 65537}) {
+        SystemSettings settings;
+        settings.Output = OutputKind::Offline;
+        settings.MaxChannels = channels;
+        EXPECT_EQ(System::Create(settings)->Init(), EngineResult::InvalidParam) << channels;
+    }
+    for (int period : {0, 32769}) {
+        SystemSettings settings;
+        settings.DeviceBufferFrames = period;
+        EXPECT_EQ(System::Create(settings)->Init(), EngineResult::InvalidParam) << period;
+    }
+}
+
+TEST(SystemLife, ChannelGroupsBeyondTheLimitAreRefusedUntilOneIsReleased) {
+    SystemSettings settings;
+    settings.Output = OutputKind::Offline;
+    auto system = System::Create(settings);
+    ASSERT_EQ(system->Init(), EngineResult::Ok);
+    std::vector<ChannelGroup> groups(System::MaxChannelGroups - 1);  // the master is one
+    for (ChannelGroup& group : groups) ASSERT_EQ(system->CreateChannelGroup("SM-many", group), EngineResult::Ok);
+    ChannelGroup more{7, 7};
+    EXPECT_EQ(system->CreateChannelGroup("SM-one-more", more), EngineResult::NoFreeGroups);
+    EXPECT_TRUE(more.IsNull());
+    system->SetVolume(groups[100], 0.0f);
+    ASSERT_EQ(system->ReleaseChannelGroup(groups[100]), EngineResult::Ok);
+    EXPECT_EQ(system->CreateChannelGroup("SM-one-more", more), EngineResult::Ok);
+    // The new group takes the released one's place: it starts at volume 1, not the old one's 0.
+    EXPECT_EQ(more.Index, groups[100].Index);
+    Channel channel;
+    ASSERT_EQ(system->PlaySound(OpenStream(*system, MakeWav(Constant(4800, {0.5f}), 1, 48000)), more, false, channel),
+              EngineResult::Ok);
+    system->SetMixLevelsOutput(channel, 1.0f, 1.0f);
+    std::vector<float> out;
+    ASSERT_EQ(system->RenderOffline(480, out), EngineResult::Ok);
+    EXPECT_EQ(out.back(), 0.5f);
 }
 
 TEST(Threads, TwoThreadsCallingAtOnceLeaveAConsistentEngine) {
