@@ -70,11 +70,9 @@ private:
     bool ReadAll(void* data, size_t size) {
         char* at = static_cast<char*>(data);
         while (size > 0) {
+            if (stop_) return false;
             pollfd ready{read_, POLLIN, 0};
-            if (::poll(&ready, 1, 50) <= 0) {
-                if (stop_) return false;
-                continue;
-            }
+            if (::poll(&ready, 1, 50) <= 0) continue;
             ssize_t got = ::read(read_, at, size);
             if (got < 0 && errno == EAGAIN) continue;
             if (got <= 0) return false;

@@ -18,17 +18,17 @@
 // A measurement, not a test: run a Release build, for example
 //   build/release/bin/bench_engine_latency latency 1000
 //
-// Figures (Release, SDL2 2.26 dummy driver at 48 kHz, an 8-core machine shared with other builds;
-// the engine before (mixed by the frame update 30 ms ahead of a 512-frame device period) and after
-// (mixed in the device's thread, 256-frame period), this program built from each commit, run in
-// turns):
-//   latency, 1000 plays     before: p50 15.11 ms  p95 23.75 ms  p99 42.71 ms  max 116.87 ms
-//                           after:  p50  2.89 ms  p95  5.36 ms  p99  8.14 ms  max  83.47 ms
-//                   again   before: p50 14.19 ms  p95 22.52 ms  p99 29.59 ms  max  95.66 ms
-//                           after:  p50  2.67 ms  p95  5.01 ms  p99  5.41 ms  max   7.63 ms
-//   stall, three runs each  before: 19, 18, 18 underrun periods (of 512 frames)
-//                           after:  0, 0, 0 underrun periods (of 256 frames)
-// The largest figures are the machine's: a period the device's thread got late.
+// Figures (Release, SDL2 2.26 dummy driver at 48 kHz, 8-core machine; the engine before (mixed by
+// the frame update 30 ms ahead of a 512-frame device period) and after (mixed in the device's
+// thread, 256-frame period), this program built from each commit, run in turns):
+//   latency, 1000 plays, idle machine    before: p50 14.80 ms  p95 20.48 ms  p99 21.45 ms  max  22.75 ms
+//                                        after:  p50  2.62 ms  p95  4.91 ms  p99  5.12 ms  max   6.82 ms
+//   latency, 1000 plays, busy machine    before: p50 15.11 ms  p95 23.75 ms  p99 42.71 ms  max 116.87 ms
+//                                        after:  p50  2.89 ms  p95  5.36 ms  p99  8.14 ms  max  83.47 ms
+//   stall, five runs each                before: 22, 19, 18, 18, 19 underrun periods (of 512 frames)
+//                                        after:  0 underrun periods (of 256 frames) in every run
+// On the busy machine (other builds, load 15 to 30) the largest figures are periods that the
+// device's thread itself got late.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -10,10 +10,12 @@
 //
 // Prints p50, p95, p99 and the largest, in milliseconds.
 //
-// Figures (Release, 200 keys, an 8-core machine shared with other builds; the game built from the
-// commit before and after the mix moved into the device's thread, run in turns):
-//   before: p50 29.98 ms  p95 37.92 ms  p99 51.37 ms  max 125.80 ms
-//   after:  p50 15.42 ms  p95 20.63 ms  p99 34.36 ms  max  59.11 ms
+// Figures (Release, 200 keys; the game built from the commit before and after the mix moved into
+// the device's thread, run in turns):
+//   idle machine    before: p50 29.89 ms  p95 36.81 ms  p99 38.25 ms  max  38.55 ms
+//                   after:  p50 15.43 ms  p95 19.86 ms  p99 20.86 ms  max  21.13 ms
+//   busy machine    before: p50 29.98 ms  p95 37.92 ms  p99 51.37 ms  max 125.80 ms
+//                   after:  p50 15.42 ms  p95 20.63 ms  p99 34.36 ms  max  59.11 ms
 // What remains after is mostly the frame loop's: a key waits for the next event poll (up to a frame
 // of 8.3 ms) and reaches the menu in the frame after it, when the keyboard state has rolled over
 // (one more frame); the engine adds at most one device period (5.3 ms).
