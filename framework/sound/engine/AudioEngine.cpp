@@ -4,15 +4,15 @@
 // every call takes for a few table operations. Each change to a channel or group becomes a command
 // for the mixing side (Mixer). With the Device output it is appended to the inbox, which the
 // device's thread takes whole at the start of each period and applies in order; the Null and
-// Offline outputs mix only under the controlling side's lock, so there it is applied at once. The mixer reports back through atomics: the last command applied, each
-// channel's position, and the channels that reached their end (taken off the tables at the next
-// call). A channel's source stays referenced by the controlling side until the mixer has applied
+// Offline outputs mix only under the controlling side's lock, so there it is applied at once. The
+// mixer reports back through atomics: the last command applied, each channel's position, and the
+// channels that reached their end (taken off the tables at the next call). A channel's source stays referenced by the controlling side until the mixer has applied
 // the command that ended it, so the mixer never reads freed frames.
 //
 // Whoever mixes holds the mix lock. The device's thread only ever tries the inbox lock and the mix
 // lock, never waits for them: the inbox lock is held by a caller for one append, so a missed try
-// only moves commands to the next period; the mix lock is held by the main thread only while it
-// stands in for a device that stopped pulling, and that period is then silent.
+// only moves commands to the next period; the mix lock is held by another thread only while the
+// frame update stands in for a device that stopped pulling, and that period is then silent.
 //
 // [SECTION] Helpers
 // [SECTION] The system's state
