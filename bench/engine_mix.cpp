@@ -4,6 +4,22 @@
 // of one core that playing those voices costs.
 //   BM_MixOneSecond: voices over short sounds already decoded (the steady state of loops).
 //   BM_DecodeAndMixOneSecond: every voice on fresh bytes, so each second includes its decoding.
+//
+// Figures: CPU ms per second of sound, Release, on an idle 8-core machine; the engine before and
+// after the mix moved into the sound device's thread, built from the two commits and run in turns
+// (4 rounds of 7 repetitions each, interleaved), lowest and median of the 28 runs:
+//                                  before min   after min   before median   after median
+//   BM_MixOneSecond/1                    0.37        0.45            0.51           0.49
+//   BM_MixOneSecond/16                   1.26        1.30            1.68           1.57
+//   BM_MixOneSecond/64                   4.05        4.23            5.30           5.31
+//   BM_MixOneSecond/256                 15.28       16.12           19.60          19.95
+//   BM_DecodeAndMixOneSecond/1           0.99        0.96            1.25           1.22
+//   BM_DecodeAndMixOneSecond/16         14.13       14.63           17.81          17.67
+//   BM_DecodeAndMixOneSecond/64         66.57       70.81           83.17          84.48
+//   BM_DecodeAndMixOneSecond/128       145.88      148.82          197.62         200.94
+//   BM_DecodeAndMixOneSecond/256       311.68      303.73          400.57         415.55
+// The mixing loop is the same; only where it runs changed. Under heavy load from other builds the
+// same comparison gave 5.01 / 4.94 ms (64 voices) and 18.83 / 18.61 ms (256 voices), lowest runs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -11,7 +11,7 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev xvfb xauth xdotool sox
+  libx11-dev libxtst-dev xvfb xauth xdotool sox
   # The window layer's X11 message boxes draw with the core X fonts.
   xfonts-base
   # The Windows cross build (posix threads: its libstdc++ has std::mutex), GoogleTest's sources

@@ -1,20 +1,44 @@
-// The engine's system: its object tables, its outputs and the mix that feeds them. One lock guards
-// everything; the sound device's thread never takes it, it only reads the ring of mixed frames.
+// The engine's system, in two sides.
+//
+// The controlling side holds the object tables (streams, channels, groups) under one lock, which
+// every call takes for a few table operations. Each change to a channel or group becomes a command
+// for the mixing side (Mixer). With the Device output it is appended to the inbox, which the
+// device's thread takes whole at the start of each period and applies in order; the Null and
+// Offline outputs mix only under the controlling side's lock, so there it is applied at once. The
+// mixer reports back through atomics: the last command applied, each channel's position, and the
+// channels that reached their end (taken off the tables at the next call). A channel's source stays referenced by the controlling side until the mixer has applied
+// the command that ended it, so the mixer never reads freed frames.
+//
+// Whoever mixes holds the mix lock. The device's thread only ever tries the inbox lock and the mix
+// lock, never waits for them: the inbox lock is held by a caller for one append, so a missed try
+// only moves commands to the next period; the mix lock is held by another thread only while the
+// frame update stands in for a device that stopped pulling, and that period is then silent.
+//
+// [SECTION] Helpers
+// [SECTION] The system's state
+// [SECTION] Life and outputs
+// [SECTION] Streams
+// [SECTION] Channels
+// [SECTION] Channel groups
 #include "framework/sound/engine/AudioEngine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 
+#include "framework/sound/engine/DecodeThread.h"
+#include "framework/sound/engine/Mixer.h"
 #include "framework/sound/engine/PcmSource.h"
-#include "framework/sound/engine/SampleRing.h"
 #include "framework/sound/engine/SlotPool.h"
 #include "framework/sound/engine/Voice.h"
 
 namespace wembric::engine {
+
+// [SECTION] Helpers
 
 const char* ToString(EngineResult result) {
     switch (result) {
@@ -24,6 +48,7 @@ const char* ToString(EngineResult result) {
         case EngineResult::InvalidPosition: return "invalid position";
         case EngineResult::FormatError: return "unsupported format";
         case EngineResult::NoFreeChannels: return "no free channels";
+        case EngineResult::NoFreeGroups: return "no free channel groups";
         case EngineResult::NotInitialized: return "not initialized";
         case EngineResult::WrongOutput: return "wrong output";
     }
@@ -34,14 +59,14 @@ namespace {
 
 constexpr int MinSampleRate = 8000;
 constexpr int MaxSampleRate = 384000;
+constexpr int MaxChannelsLimit = 65536;
+constexpr int MaxDeviceFrames = 32768;
 constexpr float MaxPitch = 64.0f;
 constexpr uint64_t NanosPerSecond = 1'000'000'000;
-// Frames mixed at a time: gain changes ramp across one block.
-constexpr int BlockFrames = 256;
-// Frames mixed into the scratch buffer before they go to the device ring.
-constexpr int ScratchFrames = 4096;
-// The device ring holds at least this many frames: twice the queue of the largest device buffer.
-constexpr size_t MinRingFrames = 65536;
+// Frames mixed at a time for the Null output.
+constexpr size_t ScratchFrames = 4096;
+// A device that has pulled nothing for this long is taken for stopped.
+constexpr uint64_t DeviceSilenceNanos = NanosPerSecond;
 
 struct StreamEntry {
     std::shared_ptr<PcmSource> Source;
@@ -49,9 +74,23 @@ struct StreamEntry {
     Channel Playing;
 };
 
+struct ChannelEntry {
+    Stream Owner;
+    std::shared_ptr<PcmSource> Source;
+    VoiceParams Params;
+    uint64_t PositionSequence = 0;  // the command that last set the position
+    int64_t Position = 0;           // the frame it set
+};
+
 struct GroupEntry {
     std::string Name;
     float Volume = 1.0f;
+};
+
+// A source the mixer may read until it has applied command `Sequence`.
+struct RetiredSource {
+    std::shared_ptr<PcmSource> Source;
+    uint64_t Sequence = 0;
 };
 
 bool IsGain(float value) { return std::isfinite(value) && value >= 0.0f; }
@@ -70,6 +109,8 @@ uint64_t FramesIn(uint64_t nanos, int rate) {
 
 }  // namespace
 
+// [SECTION] The system's state
+
 class System::Impl {
 public:
     enum class State { Created, Running, Released };
@@ -83,73 +124,140 @@ public:
 
     bool ValidSettings() const {
         return Settings.SampleRate >= MinSampleRate && Settings.SampleRate <= MaxSampleRate &&
-               Settings.MaxChannels > 0 && Settings.DeviceBufferFrames > 0 && Settings.DeviceBufferFrames <= 32768 &&
-               Settings.QueueMilliseconds >= 0 && Settings.QueueMilliseconds <= 1000;
+               Settings.MaxChannels > 0 && Settings.MaxChannels <= MaxChannelsLimit &&
+               Settings.DeviceBufferFrames > 0 && Settings.DeviceBufferFrames <= MaxDeviceFrames;
     }
 
-    // Opens the device and its ring; without a device the output becomes Null.
-    void OpenDevice() {
-        size_t queue = static_cast<size_t>(Settings.QueueMilliseconds) * static_cast<size_t>(Settings.SampleRate) / 1000;
-        size_t ringFrames = std::max(2 * queue, MinRingFrames);
-        Ring = std::make_unique<SampleRing>(ringFrames);
-        SampleRing* ring = Ring.get();
-        Device = Settings.OpenDevice(Settings.SampleRate, Settings.DeviceBufferFrames, [ring](float* out, int frames) {
-            size_t got = ring->Read(out, static_cast<size_t>(frames));
-            std::fill(out + 2 * got, out + 2 * static_cast<size_t>(frames), 0.0f);
-        });
-        if (!Device) {
-            Ring.reset();
-            Output = OutputKind::Null;
-            return;
+    // --- Controlling side (under Mutex) ---
+
+    // Hands a command to the mixer; answers its sequence number. The device's thread takes it from
+    // the inbox; without a device the mixer runs only under this side's lock and applies it now.
+    uint64_t Send(Command command) {
+        command.Sequence = ++LastSequence;
+        if (Device) {
+            std::lock_guard inbox(InboxMutex);
+            Inbox.push_back(command);
+        } else {
+            std::lock_guard mixing(MixMutex);
+            Mix->Apply(command);
         }
-        // The device may ask for more at a time than it was asked to: the queue covers two requests.
-        QueueFrames = std::min(std::max(queue, 2 * static_cast<size_t>(Device->BufferFrames())), ringFrames);
+        return command.Sequence;
     }
 
-    // Ends a channel: its place is freed and its stream no longer names it.
-    void EndVoice(Channel channel) {
-        Voice* voice = Voices.Find(channel);
-        if (!voice) return;
-        if (StreamEntry* stream = Streams.Find(voice->Owner); stream && stream->Playing == channel) {
+    void SendParams(Channel channel, const ChannelEntry& entry) {
+        Command command;
+        command.Kind = CommandKind::Set;
+        command.Index = channel.Index;
+        command.Generation = channel.Generation;
+        command.Params = entry.Params;
+        Send(command);
+    }
+
+    // Ends a channel from this side: its place is freed and its stream no longer names it.
+    void EndChannel(Channel channel) {
+        ChannelEntry* entry = Channels.Find(channel);
+        if (!entry) return;
+        if (StreamEntry* stream = Streams.Find(entry->Owner); stream && stream->Playing == channel) {
             stream->Playing = {};
         }
-        Voices.Remove(channel);
+        Command stop;
+        stop.Kind = CommandKind::Stop;
+        stop.Index = channel.Index;
+        stop.Generation = channel.Generation;
+        Retired.push_back({std::move(entry->Source), Send(stop)});
+        Channels.Remove(channel);
     }
 
-    // The gain the voice's group and the master group add.
-    float GroupScale(uint32_t group) {
-        float master = Groups.At(Master.Index)->Volume;
-        if (group == Master.Index) return master;
-        GroupEntry* entry = Groups.At(group);
-        return entry ? entry->Volume * master : master;
-    }
-
-    // Mixes the next `frames` frames of every channel into `out`, clamped to full scale.
-    void Render(float* out, size_t frames) {
-        std::fill(out, out + 2 * frames, 0.0f);
-        for (size_t done = 0; done < frames; done += BlockFrames) {
-            int block = static_cast<int>(std::min<size_t>(BlockFrames, frames - done));
-            MixBlock(out + 2 * done, block);
+    // Takes the mixer's reports: channels that reached their end leave the tables, and sources
+    // the mixer can no longer read are let go of.
+    void Collect() {
+        if (!Mix) return;
+        Mix->TakeEnded([this](uint32_t index, uint32_t generation) {
+            Channel channel{index, generation};
+            ChannelEntry* entry = Channels.Find(channel);
+            if (!entry) return;
+            if (StreamEntry* stream = Streams.Find(entry->Owner); stream && stream->Playing == channel) {
+                stream->Playing = {};
+            }
+            Channels.Remove(channel);
+        });
+        uint64_t applied = Mix->AppliedSequence();
+        bool dropped = false;
+        while (!Retired.empty() && Retired.front().Sequence <= applied) {
+            Retired.pop_front();
+            dropped = true;
         }
-        for (size_t i = 0; i < 2 * frames; ++i) out[i] = std::fmin(1.0f, std::fmax(-1.0f, out[i]));
+        if (dropped) ForgetUnusedSources();
     }
 
-    void MixBlock(float* out, int frames) {
-        for (uint32_t index = 0; index < Voices.Places(); ++index) {
-            Voice* voice = Voices.At(index);
-            if (!voice || voice->Paused) continue;
-            if (!MixVoice(*voice, GroupScale(voice->Group), out, frames)) EndVoice(Voices.HandleAt(index));
+    // Sources that only the shared-source index still names are gone.
+    void ForgetUnusedSources() {
+        std::erase_if(SharedSources, [](const auto& entry) { return entry.second.expired(); });
+    }
+
+    // Runs `action` on the channel's entry under the lock, or answers why it cannot.
+    template <typename Action>
+    EngineResult WithChannel(Channel channel, Action action) {
+        std::lock_guard lock(Mutex);
+        if (State != State::Running) return EngineResult::NotInitialized;
+        Collect();
+        ChannelEntry* entry = Channels.Find(channel);
+        if (!entry) return EngineResult::InvalidHandle;
+        return action(*entry);
+    }
+
+    // As WithChannel, and the changed parameters go to the mixer.
+    template <typename Change>
+    EngineResult ChangeChannel(Channel channel, Change change) {
+        return WithChannel(channel, [&](ChannelEntry& entry) {
+            EngineResult result = change(entry);
+            if (result == EngineResult::Ok) SendParams(channel, entry);
+            return result;
+        });
+    }
+
+    // --- Mixing side (under MixMutex) ---
+
+    // Takes the inbox (Device output), waiting for its lock or only trying it, and applies it.
+    void TakeCommands(bool wait) {
+        if (wait) {
+            std::lock_guard inbox(InboxMutex);
+            Inbox.swap(Taken);
+        } else if (std::unique_lock inbox(InboxMutex, std::try_to_lock); inbox) {
+            Inbox.swap(Taken);
         }
+        Mix->Apply(Taken);
+        Taken.clear();
     }
 
-    // Mixes `frames` frames whose samples nobody hears (the Null output).
+    // The device's thread: mixes the period it asks for.
+    void Pull(float* out, int frames) {
+        std::unique_lock mixing(MixMutex, std::try_to_lock);
+        if (!mixing) {
+            std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
+            return;
+        }
+        TakeCommands(false);
+        Mix->Render(out, static_cast<size_t>(frames));
+        LastPull.store(Settings.Clock(), std::memory_order_relaxed);
+    }
+
+    // Mixes `frames` frames that nobody hears (the Null output, or a device that stopped).
     void Discard(uint64_t frames) {
+        std::lock_guard mixing(MixMutex);
+        TakeCommands(true);
         Scratch.resize(2 * ScratchFrames);
         while (frames > 0) {
             size_t now = static_cast<size_t>(std::min<uint64_t>(frames, ScratchFrames));
-            Render(Scratch.data(), now);
+            Mix->Render(Scratch.data(), now);
             frames -= now;
         }
+    }
+
+    // Mixes the time elapsed on the clock since `from` (at most one second), discarding it.
+    void DiscardSince(uint64_t from, uint64_t now) {
+        uint64_t due = FramesIn(now > from ? now - from : 0, Settings.SampleRate);
+        Discard(std::min<uint64_t>(due, static_cast<uint64_t>(Settings.SampleRate)));
     }
 
     void UpdateNull() {
@@ -162,27 +270,21 @@ public:
         FramesDone = due;
     }
 
-    void UpdateDevice() {
-        size_t queued = Ring->Queued();
-        if (queued >= QueueFrames) return;
-        Scratch.resize(2 * ScratchFrames);
-        size_t wanted = QueueFrames - queued;
-        while (wanted > 0) {
-            size_t now = std::min<size_t>(wanted, ScratchFrames);
-            Render(Scratch.data(), now);
-            Ring->Write(Scratch.data(), now);
-            wanted -= now;
-        }
+    // Stands in for a device that has pulled nothing for a while, so commands do not pile up and
+    // sounds still end.
+    void UpdateStoppedDevice() {
+        uint64_t now = Settings.Clock();
+        uint64_t pulled = LastPull.load(std::memory_order_relaxed);
+        if (now < pulled + DeviceSilenceNanos) return;
+        DiscardSince(std::max(pulled, StoodInUntil), now);
+        StoodInUntil = now;
     }
 
-    // Runs `action` on the channel's voice under the lock, or answers why it cannot.
-    template <typename Action>
-    EngineResult WithVoice(Channel channel, Action action) {
-        std::lock_guard lock(Mutex);
-        if (State != State::Running) return EngineResult::NotInitialized;
-        Voice* voice = Voices.Find(channel);
-        if (!voice) return EngineResult::InvalidHandle;
-        return action(*voice);
+    // Opens the device; without one the output becomes Null.
+    void OpenDevice() {
+        Device = Settings.OpenDevice(Settings.SampleRate, Settings.DeviceBufferFrames,
+                                     [this](float* out, int frames) { Pull(out, frames); });
+        if (!Device) Output = OutputKind::Null;
     }
 
     mutable std::mutex Mutex;
@@ -190,18 +292,31 @@ public:
     State State = State::Created;
     OutputKind Output;
     SlotPool<StreamEntry, StreamTag> Streams;
-    SlotPool<Voice, ChannelTag> Voices;
+    SlotPool<ChannelEntry, ChannelTag> Channels;
     SlotPool<GroupEntry, ChannelGroupTag> Groups;
     ChannelGroup Master;
     // Sources that keep all their frames, shared by every stream over the same bytes.
     std::unordered_map<const void*, std::weak_ptr<PcmSource>> SharedSources;
-    std::unique_ptr<SampleRing> Ring;
-    std::unique_ptr<platform::AudioDevice> Device;
-    size_t QueueFrames = 0;
+    std::deque<RetiredSource> Retired;
+    uint64_t LastSequence = 0;
     uint64_t ClockStart = 0;
     uint64_t FramesDone = 0;
+    uint64_t StoodInUntil = 0;
+
+    std::mutex InboxMutex;
+    std::vector<Command> Inbox;
+
+    std::mutex MixMutex;
+    std::unique_ptr<Mixer> Mix;
+    std::vector<Command> Taken;
     std::vector<float> Scratch;
+    std::atomic<uint64_t> LastPull{0};
+
+    std::unique_ptr<DecodeThread> Decoder;
+    std::unique_ptr<platform::AudioDevice> Device;
 };
+
+// [SECTION] Life and outputs
 
 std::unique_ptr<System> System::Create(SystemSettings settings) {
     return std::unique_ptr<System>(new System(std::make_unique<Impl>(std::move(settings))));
@@ -217,27 +332,37 @@ EngineResult System::Init() {
     if (impl_->State == Impl::State::Running) return EngineResult::Ok;
     if (!impl_->ValidSettings()) return EngineResult::InvalidParam;
     if (impl_->Output == OutputKind::Device) impl_->OpenDevice();
+    bool device = impl_->Output == OutputKind::Device;
+    impl_->Mix = std::make_unique<Mixer>(static_cast<uint32_t>(impl_->Settings.MaxChannels), MaxChannelGroups,
+                                         impl_->Master.Index, device);
+    if (device) impl_->Decoder = std::make_unique<DecodeThread>();
     impl_->ClockStart = impl_->Settings.Clock();
+    impl_->LastPull.store(impl_->ClockStart, std::memory_order_relaxed);
     impl_->State = Impl::State::Running;
-    if (impl_->Device) impl_->Device->Start();
+    if (device) impl_->Device->Start();
     return EngineResult::Ok;
 }
 
 EngineResult System::Update() {
     std::lock_guard lock(impl_->Mutex);
     if (impl_->State != Impl::State::Running) return EngineResult::NotInitialized;
-    if (impl_->Output == OutputKind::Device) impl_->UpdateDevice();
+    if (impl_->Output == OutputKind::Device) impl_->UpdateStoppedDevice();
     if (impl_->Output == OutputKind::Null) impl_->UpdateNull();
+    impl_->Collect();
     return EngineResult::Ok;
 }
 
 EngineResult System::Release() {
     std::lock_guard lock(impl_->Mutex);
     if (impl_->State == Impl::State::Released) return EngineResult::NotInitialized;
-    // Closing the device waits for its callback, which reads the ring: the ring goes after it.
+    // Closing the device waits for a pull in progress; the mixer and the sources go after it.
     impl_->Device.reset();
-    impl_->Ring.reset();
-    impl_->Voices.Clear();
+    impl_->Decoder.reset();
+    impl_->Mix.reset();
+    impl_->Inbox.clear();
+    impl_->Taken.clear();
+    impl_->Retired.clear();
+    impl_->Channels.Clear();
     impl_->Streams.Clear();
     impl_->Groups.Clear();
     impl_->SharedSources.clear();
@@ -258,14 +383,21 @@ EngineResult System::RenderOffline(uint32_t frames, std::vector<float>& out) {
     if (impl_->State != Impl::State::Running) return EngineResult::NotInitialized;
     if (impl_->Output != OutputKind::Offline) return EngineResult::WrongOutput;
     out.resize(2 * static_cast<size_t>(frames));
-    impl_->Render(out.data(), frames);
+    {
+        std::lock_guard mixing(impl_->MixMutex);
+        impl_->Mix->Render(out.data(), frames);
+    }
+    impl_->Collect();
     return EngineResult::Ok;
 }
 
 int System::GetChannelsPlaying() const {
     std::lock_guard lock(impl_->Mutex);
-    return static_cast<int>(impl_->Voices.Count());
+    impl_->Collect();
+    return static_cast<int>(impl_->Channels.Count());
 }
+
+// [SECTION] Streams
 
 EngineResult System::CreateStream(std::shared_ptr<const std::vector<uint8_t>> bytes, Stream& out) {
     std::lock_guard lock(impl_->Mutex);
@@ -280,6 +412,10 @@ EngineResult System::CreateStream(std::shared_ptr<const std::vector<uint8_t>> by
     if (!source) {
         source = PcmSource::Open(std::move(bytes));
         if (!source) return EngineResult::FormatError;
+        if (impl_->Decoder) {
+            source->PrepareAhead();
+            if (!source->Finished()) impl_->Decoder->Add(source);
+        }
         if (source->KeepsAll()) impl_->SharedSources[key] = source;
     }
     out = impl_->Streams.Add(StreamEntry{std::move(source), key, {}});
@@ -289,15 +425,12 @@ EngineResult System::CreateStream(std::shared_ptr<const std::vector<uint8_t>> by
 EngineResult System::ReleaseStream(Stream stream) {
     std::lock_guard lock(impl_->Mutex);
     if (impl_->State != Impl::State::Running) return EngineResult::NotInitialized;
+    impl_->Collect();
     StreamEntry* entry = impl_->Streams.Find(stream);
     if (!entry) return EngineResult::InvalidHandle;
-    const void* key = entry->BytesKey;
-    impl_->EndVoice(entry->Playing);
+    impl_->EndChannel(entry->Playing);
     impl_->Streams.Remove(stream);
-    // Both the stream and its channel let go of the source, so an unshared one is gone now.
-    if (auto found = impl_->SharedSources.find(key); found != impl_->SharedSources.end() && found->second.expired()) {
-        impl_->SharedSources.erase(found);
-    }
+    impl_->ForgetUnusedSources();
     return EngineResult::Ok;
 }
 
@@ -312,139 +445,179 @@ EngineResult System::GetLength(Stream stream, uint32_t& milliseconds) const {
     return EngineResult::Ok;
 }
 
+// [SECTION] Channels
+
 EngineResult System::PlaySound(Stream stream, ChannelGroup group, bool paused, Channel& out) {
     std::lock_guard lock(impl_->Mutex);
     out = {};
     if (impl_->State != Impl::State::Running) return EngineResult::NotInitialized;
+    impl_->Collect();
     StreamEntry* entry = impl_->Streams.Find(stream);
     if (!entry) return EngineResult::InvalidHandle;
     if (group.IsNull()) group = impl_->Master;
     if (!impl_->Groups.Find(group)) return EngineResult::InvalidHandle;
-    impl_->EndVoice(entry->Playing);
-    if (impl_->Voices.Count() >= static_cast<size_t>(impl_->Settings.MaxChannels)) return EngineResult::NoFreeChannels;
-    Voice voice;
-    voice.Owner = stream;
-    voice.Source = entry->Source;
-    voice.Group = group.Index;
-    voice.Paused = paused;
-    voice.Step = StepFor(*voice.Source, voice.Pitch, impl_->Settings.SampleRate);
-    PanLevels(voice.Source->Channels(), 0.0f, voice.LevelLeft, voice.LevelRight);
-    out = impl_->Voices.Add(std::move(voice));
+    impl_->EndChannel(entry->Playing);
+    if (impl_->Channels.Count() >= static_cast<size_t>(impl_->Settings.MaxChannels)) {
+        return EngineResult::NoFreeChannels;
+    }
+    ChannelEntry channel;
+    channel.Owner = stream;
+    channel.Source = entry->Source;
+    channel.Params.Group = group.Index;
+    channel.Params.Paused = paused;
+    channel.Params.Step = StepFor(*channel.Source, 1.0f, impl_->Settings.SampleRate);
+    PanLevels(channel.Source->Channels(), 0.0f, channel.Params.LevelLeft, channel.Params.LevelRight);
+    out = impl_->Channels.Add(std::move(channel));
+    ChannelEntry& added = *impl_->Channels.Find(out);
+    Command start;
+    start.Kind = CommandKind::Start;
+    start.Index = out.Index;
+    start.Generation = out.Generation;
+    start.Params = added.Params;
+    start.Source = added.Source.get();
+    added.PositionSequence = impl_->Send(start);
     entry->Playing = out;
     return EngineResult::Ok;
 }
 
 EngineResult System::SetVolume(Channel channel, float gain) {
     if (!IsGain(gain)) return EngineResult::InvalidParam;
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        voice.Volume = gain;
+    return impl_->ChangeChannel(channel, [&](ChannelEntry& entry) {
+        entry.Params.Volume = gain;
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::SetPan(Channel channel, float pan) {
     if (!std::isfinite(pan)) return EngineResult::InvalidParam;
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        PanLevels(voice.Source->Channels(), std::clamp(pan, -1.0f, 1.0f), voice.LevelLeft, voice.LevelRight);
+    return impl_->ChangeChannel(channel, [&](ChannelEntry& entry) {
+        PanLevels(entry.Source->Channels(), std::clamp(pan, -1.0f, 1.0f), entry.Params.LevelLeft,
+                  entry.Params.LevelRight);
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::SetMixLevelsOutput(Channel channel, float frontLeft, float frontRight) {
     if (!IsGain(frontLeft) || !IsGain(frontRight)) return EngineResult::InvalidParam;
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        voice.LevelLeft = frontLeft;
-        voice.LevelRight = frontRight;
+    return impl_->ChangeChannel(channel, [&](ChannelEntry& entry) {
+        entry.Params.LevelLeft = frontLeft;
+        entry.Params.LevelRight = frontRight;
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::SetPitch(Channel channel, float pitch) {
-    if (!IsGain(pitch)) return EngineResult::InvalidParam;
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        voice.Pitch = std::min(pitch, MaxPitch);
-        voice.Step = StepFor(*voice.Source, voice.Pitch, impl_->Settings.SampleRate);
+    if (!std::isfinite(pitch) || pitch <= 0.0f) return EngineResult::InvalidParam;
+    return impl_->ChangeChannel(channel, [&](ChannelEntry& entry) {
+        entry.Params.Step = StepFor(*entry.Source, std::min(pitch, MaxPitch), impl_->Settings.SampleRate);
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::SetPaused(Channel channel, bool paused) {
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        voice.Paused = paused;
+    return impl_->ChangeChannel(channel, [&](ChannelEntry& entry) {
+        entry.Params.Paused = paused;
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::GetPaused(Channel channel, bool& paused) const {
     paused = false;
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        paused = voice.Paused;
+    return impl_->WithChannel(channel, [&](ChannelEntry& entry) {
+        paused = entry.Params.Paused;
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::Stop(Channel channel) {
-    return impl_->WithVoice(channel, [&](Voice&) {
-        impl_->EndVoice(channel);
+    return impl_->WithChannel(channel, [&](ChannelEntry&) {
+        impl_->EndChannel(channel);
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::SetMode(Channel channel, LoopMode mode) {
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        voice.Mode = mode;
+    return impl_->ChangeChannel(channel, [&](ChannelEntry& entry) {
+        entry.Params.Mode = mode;
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::GetMode(Channel channel, LoopMode& mode) const {
     mode = LoopMode::Off;
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        mode = voice.Mode;
+    return impl_->WithChannel(channel, [&](ChannelEntry& entry) {
+        mode = entry.Params.Mode;
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::SetPosition(Channel channel, uint32_t milliseconds) {
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        int64_t frame = static_cast<int64_t>(milliseconds) * voice.Source->Rate() / 1000;
-        if (frame >= voice.Source->Length()) return EngineResult::InvalidPosition;
-        voice.Position = frame;
-        voice.Fraction = 0;
+    return impl_->WithChannel(channel, [&](ChannelEntry& entry) {
+        PcmSource& source = *entry.Source;
+        int64_t frame = static_cast<int64_t>(milliseconds) * source.Rate() / 1000;
+        if (frame >= source.Length()) return EngineResult::InvalidPosition;
+        if (impl_->Decoder) source.DecodeAheadThrough(frame);
+        Command seek;
+        seek.Kind = CommandKind::Seek;
+        seek.Index = channel.Index;
+        seek.Generation = channel.Generation;
+        seek.Position = frame;
+        entry.Position = frame;
+        entry.PositionSequence = impl_->Send(seek);
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::GetPosition(Channel channel, uint32_t& milliseconds) const {
     milliseconds = 0;
-    return impl_->WithVoice(channel, [&](Voice& voice) {
-        milliseconds = static_cast<uint32_t>(voice.Position * 1000 / voice.Source->Rate());
+    return impl_->WithChannel(channel, [&](ChannelEntry& entry) {
+        // Until the mixer has applied the last start or seek, the frame it set is the position.
+        bool applied = impl_->Mix->AppliedSequence() >= entry.PositionSequence;
+        int64_t frame = applied ? impl_->Mix->Position(channel.Index) : entry.Position;
+        milliseconds = static_cast<uint32_t>(frame * 1000 / entry.Source->Rate());
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::IsPlaying(Channel channel, bool& playing) const {
     playing = false;
-    return impl_->WithVoice(channel, [&](Voice&) {
+    return impl_->WithChannel(channel, [&](ChannelEntry&) {
         playing = true;
         return EngineResult::Ok;
     });
 }
 
 EngineResult System::SetChannelGroup(Channel channel, ChannelGroup group) {
-    return impl_->WithVoice(channel, [&](Voice& voice) {
+    return impl_->ChangeChannel(channel, [&](ChannelEntry& entry) {
         if (group.IsNull()) group = impl_->Master;
         if (!impl_->Groups.Find(group)) return EngineResult::InvalidHandle;
-        voice.Group = group.Index;
+        entry.Params.Group = group.Index;
         return EngineResult::Ok;
     });
 }
+
+// [SECTION] Channel groups
+
+namespace {
+
+Command GroupVolume(ChannelGroup group, float gain) {
+    Command command;
+    command.Kind = CommandKind::GroupVolume;
+    command.Index = group.Index;
+    command.Gain = gain;
+    return command;
+}
+
+}  // namespace
 
 EngineResult System::CreateChannelGroup(const std::string& name, ChannelGroup& out) {
     std::lock_guard lock(impl_->Mutex);
     out = {};
     if (impl_->State != Impl::State::Running) return EngineResult::NotInitialized;
+    if (impl_->Groups.Count() >= static_cast<size_t>(MaxChannelGroups)) return EngineResult::NoFreeGroups;
     out = impl_->Groups.Add(GroupEntry{name, 1.0f});
+    // The place may have served a released group: the mixer learns its gain in order.
+    impl_->Send(GroupVolume(out, 1.0f));
     return EngineResult::Ok;
 }
 
@@ -460,6 +633,7 @@ EngineResult System::SetVolume(ChannelGroup group, float gain) {
     GroupEntry* entry = impl_->Groups.Find(group);
     if (!entry) return EngineResult::InvalidHandle;
     entry->Volume = gain;
+    impl_->Send(GroupVolume(group, gain));
     return EngineResult::Ok;
 }
 
@@ -468,9 +642,12 @@ EngineResult System::ReleaseChannelGroup(ChannelGroup group) {
     if (impl_->State != Impl::State::Running) return EngineResult::NotInitialized;
     if (group == impl_->Master) return EngineResult::InvalidParam;
     if (!impl_->Groups.Find(group)) return EngineResult::InvalidHandle;
-    for (uint32_t index = 0; index < impl_->Voices.Places(); ++index) {
-        Voice* voice = impl_->Voices.At(index);
-        if (voice && voice->Group == group.Index) voice->Group = impl_->Master.Index;
+    impl_->Collect();
+    for (uint32_t index = 0; index < impl_->Channels.Places(); ++index) {
+        ChannelEntry* entry = impl_->Channels.At(index);
+        if (!entry || entry->Params.Group != group.Index) continue;
+        entry->Params.Group = impl_->Master.Index;
+        impl_->SendParams(impl_->Channels.HandleAt(index), *entry);
     }
     impl_->Groups.Remove(group);
     return EngineResult::Ok;

@@ -1,13 +1,17 @@
 // Wembric's own audio engine: streams over in-memory Ogg Vorbis or WAV bytes, played on channels
 // that belong to channel groups, mixed to interleaved float stereo.
 //
-// All decoding and mixing happen inside System::Update, on the caller's thread; a sound device only
-// copies finished samples. Every call is safe from any thread (one lock per system). Objects are
-// named by generation-checked handles: a call on a channel that ended, a released stream or a
-// released group answers EngineResult::InvalidHandle and changes nothing.
+// Every call is safe from any thread and answers at once: it changes the engine's tables under one
+// lock and sends the change as a command to the mixer, which takes it at the start of its next
+// block. With the Device output the mixer runs on the sound device's own thread, a period (256
+// frames, 5.3 ms at 48 kHz) at a time, so a play is heard one period after the call and a stalled
+// caller leaves no gap; that thread never waits for the callers' lock and never decodes (a decoder
+// thread decodes ahead of it). Objects are named by generation-checked handles: a call on a channel
+// that ended, a released stream or a released group answers EngineResult::InvalidHandle and changes
+// nothing.
 //
-// Outputs: the sound device (falls back to Null when none opens), Null (no device; time still
-// advances by the clock, so sounds end and positions move), Offline (time advances only by
+// Outputs: the sound device (falls back to Null when none opens), Null (no device; time advances by
+// the clock at each Update, so sounds end and positions move), Offline (time advances only by
 // RenderOffline, which returns an exact number of frames: deterministic, for tests and benchmarks).
 #pragma once
 
@@ -28,6 +32,7 @@ enum class EngineResult {
     InvalidPosition,  // a position at or past the end of the stream
     FormatError,      // bytes that are not a supported WAV or Ogg Vorbis stream
     NoFreeChannels,   // SystemSettings::MaxChannels channels are playing already
+    NoFreeGroups,     // System::MaxChannelGroups groups exist already
     NotInitialized,   // before Init or after Release
     WrongOutput,      // RenderOffline on a system whose output is not Offline
 };
@@ -71,11 +76,11 @@ using DeviceOpener = std::function<std::unique_ptr<platform::AudioDevice>(
 
 struct SystemSettings {
     OutputKind Output = OutputKind::Device;
-    int SampleRate = 48000;     // output frames per second (8000 .. 384000)
-    int MaxChannels = 4095;     // channels that may exist at once
-    int DeviceBufferFrames = 512;   // frames the device asks for at a time
-    int QueueMilliseconds = 30;     // mixed audio kept ready for the device (0 .. 1000; at least two buffers)
-    // Monotonic nanoseconds for the Null output; the steady clock when empty.
+    int SampleRate = 48000;         // output frames per second (8000 .. 384000)
+    int MaxChannels = 4095;         // channels that may exist at once (1 .. 65536)
+    int DeviceBufferFrames = 256;   // frames the device asks for at a time: its period (1 .. 32768)
+    // Monotonic nanoseconds for the Null output and for noticing a device that stopped pulling;
+    // the steady clock when empty.
     std::function<uint64_t()> Clock;
     // How the Device output opens its device; platform::OpenAudioDevice when empty.
     DeviceOpener OpenDevice;
@@ -83,6 +88,9 @@ struct SystemSettings {
 
 class System {
 public:
+    // Channel groups that may exist at once, the master group included.
+    static constexpr int MaxChannelGroups = 4096;
+
     // Makes a system with the given settings; nothing plays until Init.
     static std::unique_ptr<System> Create(SystemSettings settings = {});
     ~System();
@@ -91,8 +99,10 @@ public:
 
     // Opens the output (Device falls back to Null when no device opens) and starts the clock.
     EngineResult Init();
-    // Decodes and mixes everything due since the last update: for the device, enough to keep its
-    // queue full; for Null, the time elapsed on the clock (at most one second per call). Offline: no-op.
+    // The run loop's once-a-frame call. Null: mixes the time elapsed on the clock (at most one
+    // second per call). Device: takes the mixer's reports; a device that has pulled nothing for a
+    // second is taken for stopped, and time then moves on as for Null until it pulls again.
+    // Offline: takes the mixer's reports.
     EngineResult Update();
     // Closes the output and ends every channel, stream and group; later calls answer NotInitialized.
     EngineResult Release();
@@ -123,7 +133,8 @@ public:
     EngineResult SetPan(Channel channel, float pan);
     // Direct output levels for the left and right speakers (0 or more, finite); replaces SetPan.
     EngineResult SetMixLevelsOutput(Channel channel, float frontLeft, float frontRight);
-    // Playback rate factor, 1 normal, 2 twice as fast and an octave up; 0 holds still (max 64).
+    // Playback rate factor, 1 normal, 2 twice as fast and an octave up (above 64 plays as 64); 0 or
+    // below is refused.
     EngineResult SetPitch(Channel channel, float pitch);
     // Pauses or resumes without losing the position.
     EngineResult SetPaused(Channel channel, bool paused);
@@ -143,7 +154,7 @@ public:
     // Moves the channel into a group (null: master).
     EngineResult SetChannelGroup(Channel channel, ChannelGroup group);
 
-    // Makes a group under the master group, volume 1.
+    // Makes a group under the master group, volume 1 (NoFreeGroups beyond MaxChannelGroups).
     EngineResult CreateChannelGroup(const std::string& name, ChannelGroup& out);
     // The master group: every group and channel passes through it; it cannot be released.
     ChannelGroup GetMasterChannelGroup() const;

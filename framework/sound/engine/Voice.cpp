@@ -18,21 +18,23 @@ struct Ramp {
     float Left, Right, StepLeft, StepRight;
 };
 
-// Reads frames from the voice's position into `out` until `frames` are done or the stream ends.
+// Reads frames from the voice's position into `out` until `frames` are done, the stream ends, or
+// (reading ahead) the next frames are not decoded yet.
 template <int Channels>
-void Resample(Voice& voice, Ramp& ramp, float* out, int frames) {
+void Resample(Voice& voice, Ramp& ramp, float* out, int frames, bool ahead) {
     PcmSource& source = *voice.Source;
     const int64_t length = source.Length();
     int produced = 0;
     while (produced < frames) {
         if (voice.Position >= length) {
-            if (voice.Mode != LoopMode::Normal) break;
+            if (voice.Params.Mode != LoopMode::Normal) break;
             voice.Position %= length;
         }
         int64_t count = PcmSource::MaxSpan;
-        const float* in = source.Frames(voice.Position, count);
+        const float* in = ahead ? source.Ready(voice.Position, count) : source.Frames(voice.Position, count);
         // The last frame of a span needs the next one to interpolate, unless it ends the stream.
         int64_t usable = voice.Position + count == length ? count : count - 1;
+        if (usable <= 0) break;
         uint64_t cursor = voice.Fraction;
         for (; produced < frames; ++produced) {
             int64_t i = static_cast<int64_t>(cursor >> 32);
@@ -51,7 +53,7 @@ void Resample(Voice& voice, Ramp& ramp, float* out, int frames) {
             }
             ramp.Left += ramp.StepLeft;
             ramp.Right += ramp.StepRight;
-            cursor += voice.Step;
+            cursor += voice.Params.Step;
         }
         voice.Position += static_cast<int64_t>(cursor >> 32);
         voice.Fraction = static_cast<uint32_t>(cursor & 0xFFFFFFFFu);
@@ -77,9 +79,10 @@ void PanLevels(int sourceChannels, float pan, float& left, float& right) {
     }
 }
 
-bool MixVoice(Voice& voice, float scale, float* out, int frames) {
-    float left = std::min(voice.LevelLeft * voice.Volume * scale, MaxGain);
-    float right = std::min(voice.LevelRight * voice.Volume * scale, MaxGain);
+bool MixVoice(Voice& voice, float scale, float* out, int frames, bool ahead) {
+    const VoiceParams& params = voice.Params;
+    float left = std::min(params.LevelLeft * params.Volume * scale, MaxGain);
+    float right = std::min(params.LevelRight * params.Volume * scale, MaxGain);
     if (!voice.Started) {
         voice.AppliedLeft = left;
         voice.AppliedRight = right;
@@ -89,15 +92,15 @@ bool MixVoice(Voice& voice, float scale, float* out, int frames) {
               (right - voice.AppliedRight) / static_cast<float>(frames)};
     voice.AppliedLeft = left;
     voice.AppliedRight = right;
-    if (voice.Step == 0) return true;
+    if (params.Step == 0) return true;
     if (voice.Source->Channels() == 1) {
-        Resample<1>(voice, ramp, out, frames);
+        Resample<1>(voice, ramp, out, frames, ahead);
     } else {
-        Resample<2>(voice, ramp, out, frames);
+        Resample<2>(voice, ramp, out, frames, ahead);
     }
     const int64_t length = voice.Source->Length();
     if (voice.Position < length) return true;
-    if (voice.Mode != LoopMode::Normal) return false;
+    if (params.Mode != LoopMode::Normal) return false;
     voice.Position %= length;
     return true;
 }

@@ -25,14 +25,19 @@ TEST_F(ChannelTest, PitchChangesTheRateAndSoTheLength) {
     }
 }
 
-TEST_F(ChannelTest, PitchZeroHoldsStillAndIsSilent) {
-    Channel channel = Play(Open(OneSecond()));
-    Render(Ms(100));
-    ASSERT_EQ(system->SetPitch(channel, 0.0f), EngineResult::Ok);
-    std::vector<float> out = Render(Ms(100));
-    EXPECT_EQ(Position(channel), 100u);
-    EXPECT_EQ(Rms(out, 0, 0, Ms(100)), 0.0);
-    EXPECT_TRUE(Playing(channel));
+TEST_F(ChannelTest, APitchOfZeroOrBelowIsRefusedAndTheChannelKeepsItsRate) {
+    // A channel held still would never end; a negative rate has no meaning.
+    for (float pitch : {0.0f, -0.0f, -1.0f, -1.0e-30f}) {
+        SCOPED_TRACE(pitch);
+        Channel channel = Play(Open(OneSecond()));
+        ASSERT_EQ(system->SetPitch(channel, 2.0f), EngineResult::Ok);
+        Render(Ms(100));
+        EXPECT_EQ(system->SetPitch(channel, pitch), EngineResult::InvalidParam);
+        Render(Ms(100));
+        EXPECT_EQ(Position(channel), 400u);
+        Render(Ms(300));
+        EXPECT_FALSE(Playing(channel));
+    }
 }
 
 TEST_F(ChannelTest, LoopingKeepsThePositionInsideTheLength) {

@@ -1,6 +1,8 @@
-// The outputs: the Null output's clock, the device queue fed by updates, the fall back to Null when
-// no device opens, the system's life, and calls from two threads at once.
+// The outputs: the Null output's clock, the Device output mixed in the device's own thread a period
+// at a time (decoded ahead of it, heard at once, whatever the caller's thread does), the fall back
+// to Null when no device opens, the system's life, and calls from several threads at once.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "EngineFixtures.h"
@@ -11,12 +13,14 @@ namespace {
 // A device that a test pulls by hand, as the sound card's thread would.
 class FakeDevice : public platform::AudioDevice {
 public:
-    explicit FakeDevice(platform::AudioCallback callback) : Callback(std::move(callback)) {}
+    explicit FakeDevice(platform::AudioCallback callback, int frames = 512)
+        : Callback(std::move(callback)), Frames(frames) {}
     int SampleRate() const override { return OutputRate; }
-    int BufferFrames() const override { return 512; }
+    int BufferFrames() const override { return Frames; }
     void Start() override { Started = true; }
 
     platform::AudioCallback Callback;
+    int Frames;
     bool Started = false;
 };
 
@@ -24,6 +28,26 @@ Stream OpenStream(System& system, Bytes bytes) {
     Stream stream;
     EXPECT_EQ(system.CreateStream(std::move(bytes), stream), EngineResult::Ok);
     return stream;
+}
+
+// One of two threads that play 200 channels over the bytes and change, stop and release them.
+void PlayAndChange(System& system, const Bytes& bytes, ChannelGroup group, int seed) {
+    for (int i = 0; i < 200; ++i) {
+        Stream stream;
+        ASSERT_EQ(system.CreateStream(bytes, stream), EngineResult::Ok);
+        Channel channel;
+        ASSERT_EQ(system.PlaySound(stream, i % 2 ? group : ChannelGroup{}, false, channel), EngineResult::Ok);
+        system.SetVolume(channel, 0.1f * (i % 10));
+        system.SetPan(channel, (i % 3) - 1.0f);
+        system.SetPitch(channel, 0.5f + (seed + i) % 4);
+        system.SetPosition(channel, static_cast<uint32_t>(i % 150));
+        uint32_t ms = 0;
+        system.GetPosition(channel, ms);
+        system.SetVolume(group, 0.5f);
+        system.Update();
+        if (i % 4 == 0) system.Stop(channel);
+        if (i % 5 == 0) system.ReleaseStream(stream);
+    }
 }
 
 TEST(NullOutput, TimeAdvancesByTheClockSoSoundsEnd) {
@@ -74,18 +98,50 @@ TEST(NullOutput, ALongStallCatchesUpAtMostOneSecond) {
     EXPECT_EQ(ms, 100u);
 }
 
-TEST(DeviceOutput, UpdatesKeepTheDeviceQueueShortAndTheCallbackOnlyCopies) {
-    FakeDevice* device = nullptr;
+// A system on a FakeDevice (and on `clock`, when given); `device` is set once Init opened it.
+std::unique_ptr<System> DeviceSystem(FakeDevice*& device, std::function<uint64_t()> clock = {}) {
     SystemSettings settings;
-    settings.OpenDevice = [&device](int rate, int frames, platform::AudioCallback callback) {
-        EXPECT_EQ(rate, OutputRate);
-        EXPECT_EQ(frames, 512);
-        auto made = std::make_unique<FakeDevice>(std::move(callback));
+    settings.Clock = std::move(clock);
+    settings.OpenDevice = [&device](int, int frames, platform::AudioCallback callback) {
+        auto made = std::make_unique<FakeDevice>(std::move(callback), frames);
         device = made.get();
         return made;
     };
     auto system = System::Create(settings);
+    EXPECT_EQ(system->Init(), EngineResult::Ok);
+    EXPECT_NE(device, nullptr);
+    return system;
+}
+
+// Pulls `blocks` periods of `frames` frames as the sound card's thread would.
+std::vector<float> Pull(FakeDevice& device, int blocks, int frames) {
+    std::vector<float> heard;
+    std::vector<float> buffer(2 * static_cast<size_t>(frames), -2.0f);
+    for (int i = 0; i < blocks; ++i) {
+        device.Callback(buffer.data(), frames);
+        heard.insert(heard.end(), buffer.begin(), buffer.end());
+    }
+    return heard;
+}
+
+TEST(DeviceOutput, AsksTheDeviceForPeriodsOf256FramesAt48Kilohertz) {
+    int askedRate = 0;
+    int askedFrames = 0;
+    SystemSettings settings;
+    settings.OpenDevice = [&](int rate, int frames, platform::AudioCallback callback) {
+        askedRate = rate;
+        askedFrames = frames;
+        return std::make_unique<FakeDevice>(std::move(callback), frames);
+    };
+    auto system = System::Create(settings);
     ASSERT_EQ(system->Init(), EngineResult::Ok);
+    EXPECT_EQ(askedRate, 48000);
+    EXPECT_EQ(askedFrames, 256);
+}
+
+TEST(DeviceOutput, TheDeviceCallbackMixesSoAPlayIsHeardInTheNextPeriod) {
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device);
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->Started);
     EXPECT_EQ(system->GetOutput(), OutputKind::Device);
@@ -93,22 +149,39 @@ TEST(DeviceOutput, UpdatesKeepTheDeviceQueueShortAndTheCallbackOnlyCopies) {
     Channel channel;
     system->PlaySound(OpenStream(*system, MakeWav(Constant(48000, {0.5f}), 1, 48000)), {}, false, channel);
     system->SetMixLevelsOutput(channel, 1.0f, 1.0f);
-    std::vector<float> pulled(2 * 4800, -2.0f);
-    device->Callback(pulled.data(), 4800);  // nothing mixed yet: silence, the channel stays put
-    EXPECT_EQ(pulled.front(), 0.0f);
-    uint32_t ms = 9;
+    // No frame update in between: the device's own pull mixes the new channel from its first frame.
+    std::vector<float> heard = Pull(*device, 1, 256);
+    for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.5f) << "sample " << i;
+    uint32_t ms = 0;
     system->GetPosition(channel, ms);
-    EXPECT_EQ(ms, 0u);
+    EXPECT_EQ(ms, 5u);  // 256 frames
 
+    // Updates mix nothing ahead of the device: the position moves only with what the device pulls.
     system->Update();
-    system->Update();  // a second update in the same instant adds nothing
-    device->Callback(pulled.data(), 4800);
-    size_t queued = 0;
-    while (queued < 4800 && pulled[2 * queued] == 0.5f) ++queued;
-    EXPECT_EQ(queued, Ms(30));  // the queue holds 30 ms, below the 50 ms a play may wait
-    EXPECT_EQ(pulled[2 * queued], 0.0f);
+    system->Update();
     system->GetPosition(channel, ms);
-    EXPECT_EQ(ms, 30u);
+    EXPECT_EQ(ms, 5u);
+    heard = Pull(*device, 1, 256);
+    EXPECT_EQ(heard.front(), 0.5f);
+    system->GetPosition(channel, ms);
+    EXPECT_EQ(ms, 10u);  // 512 frames
+}
+
+TEST(DeviceOutput, AMainThreadThatStallsLeavesTheDeviceNoGap) {
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device);
+    ASSERT_NE(device, nullptr);
+    Channel channel;
+    system->PlaySound(OpenStream(*system, MakeWav(Constant(4800, {0.25f}), 1, 48000)), {}, true, channel);
+    system->SetMixLevelsOutput(channel, 1.0f, 1.0f);
+    system->SetMode(channel, LoopMode::Normal);
+    system->SetPaused(channel, false);
+    system->Update();  // one frame of the run loop, then the main thread is away for 200 ms
+    std::vector<float> heard = Pull(*device, 38, 256);
+    size_t silent = 0;
+    for (float s : heard) silent += s == 0.0f ? 1 : 0;
+    EXPECT_EQ(silent, 0u);
+    EXPECT_EQ(heard.back(), 0.25f);
 }
 
 TEST(DeviceOutput, TheDeviceThreadReceivesEveryMixedFrameOnceAndInOrder) {
@@ -152,6 +225,116 @@ TEST(DeviceOutput, TheDeviceThreadReceivesEveryMixedFrameOnceAndInOrder) {
     }
 }
 
+// Pulls periods until `wanted` non-zero left samples were heard (a period may come before the
+// decoder thread has caught up: its silence is skipped) or `periods` were pulled.
+std::vector<float> HearLeft(FakeDevice& device, size_t wanted, int periods) {
+    std::vector<float> heard;
+    std::vector<float> buffer(2 * 256);
+    for (int i = 0; i < periods && heard.size() < wanted; ++i) {
+        device.Callback(buffer.data(), 256);
+        for (int f = 0; f < 256 && heard.size() < wanted; ++f) {
+            if (buffer[2 * f] != 0.0f) heard.push_back(buffer[2 * f]);
+        }
+        if (buffer[0] == 0.0f) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return heard;
+}
+
+TEST(DeviceOutput, ALongSoundIsDecodedAheadOfTheDeviceThroughJumpsAndLoops) {
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device);
+    ASSERT_NE(device, nullptr);
+    // 2.2 million frames: more than a sound keeps whole, so the device reads it from a ring.
+    // Sample i holds (1 + i % 4096) / 32768: never 0, and exact through 16-bit PCM.
+    const int frames = 2'200'000;
+    auto value = [](int64_t i) { return static_cast<float>(1 + i % 4096) / 32768.0f; };
+    std::vector<float> ramp(frames);
+    for (int i = 0; i < frames; ++i) ramp[static_cast<size_t>(i)] = static_cast<float>(1 + i % 4096) / 32767.0f;
+    Channel channel;
+    ASSERT_EQ(system->PlaySound(OpenStream(*system, MakeWav(ramp, 1, OutputRate)), {}, true, channel),
+              EngineResult::Ok);
+    system->SetMixLevelsOutput(channel, 1.0f, 0.0f);
+    system->SetMode(channel, LoopMode::Normal);
+    system->SetPaused(channel, false);
+
+    struct Jump {
+        uint32_t Ms;        // where the channel is sent, or none
+        int64_t FirstFrame; // the frame heard first after it
+    };
+    // From the start; back to 1 s after 20 s; the last 10 ms, then on from the start (looping).
+    for (Jump jump : {Jump{0, 0}, Jump{20000, 960000}, Jump{1000, 48000}, Jump{45823, 2'199'504}}) {
+        SCOPED_TRACE(jump.Ms);
+        if (jump.Ms != 0) {
+            ASSERT_EQ(system->SetPosition(channel, jump.Ms), EngineResult::Ok);
+        }
+        std::vector<float> heard = HearLeft(*device, 5000, 5000);
+        ASSERT_EQ(heard.size(), 5000u);
+        for (size_t i = 0; i < heard.size(); ++i) {
+            ASSERT_EQ(heard[i], value((jump.FirstFrame + static_cast<int64_t>(i)) % frames)) << "frame " << i;
+        }
+    }
+}
+
+TEST(Threads, CallsFromTwoThreadsWhileTheDeviceThreadMixesLeaveAConsistentEngine) {
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device);
+    ASSERT_NE(device, nullptr);
+    Bytes bytes = MakeOgg(Sine(0.2, 48000, 1, 440.0, 0.5f), 1, 48000);
+    ChannelGroup group;
+    system->CreateChannelGroup("shared", group);
+
+    std::atomic<bool> stop{false};
+    std::thread card([&] {
+        std::vector<float> out(2 * 256);
+        while (!stop) {
+            device->Callback(out.data(), 256);
+            for (float s : out) {
+                ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
+            }
+        }
+    });
+    std::thread first(PlayAndChange, std::ref(*system), bytes, group, 1);
+    std::thread second(PlayAndChange, std::ref(*system), bytes, group, 2);
+    first.join();
+    second.join();
+    // The 0.2 s sounds end once the device has pulled enough.
+    for (int i = 0; i < 1000 && system->GetChannelsPlaying() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    card.join();
+    EXPECT_EQ(system->GetChannelsPlaying(), 0);
+}
+
+TEST(DeviceOutput, ADeviceThatStopsPullingLeavesTheFrameUpdateToMoveTimeOn) {
+    uint64_t now = 0;
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device, [&now] { return now; });
+    ASSERT_NE(device, nullptr);
+    // 125 ms: decoded whole when the stream opens, so no frame waits for the decoder thread.
+    Channel channel;
+    system->PlaySound(OpenStream(*system, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, false, channel);
+    Pull(*device, 10, 256);
+    uint32_t ms = 0;
+    system->GetPosition(channel, ms);
+    EXPECT_EQ(ms, 53u);
+
+    now += 900'000'000;  // a pause of the device shorter than a second: the frame update waits
+    system->Update();
+    system->GetPosition(channel, ms);
+    EXPECT_EQ(ms, 53u);
+    now += 200'000'000;  // then it is taken for stopped: 1.1 s have passed since its last pull
+    system->Update();
+    bool playing = true;
+    system->IsPlaying(channel, playing);
+    EXPECT_FALSE(playing);
+    // When it pulls again, it pulls what is playing now.
+    Channel next;
+    system->PlaySound(OpenStream(*system, MakeWav(Constant(24000, {0.5f}), 1, 48000)), {}, false, next);
+    system->SetMixLevelsOutput(next, 1.0f, 1.0f);
+    EXPECT_EQ(Pull(*device, 1, 256).front(), 0.5f);
+}
+
 TEST(DeviceOutput, FallsBackToNullWhenNoDeviceOpens) {
     SystemSettings settings;
     settings.OpenDevice = [](int, int, platform::AudioCallback) { return std::unique_ptr<platform::AudioDevice>(); };
@@ -191,6 +374,42 @@ TEST(SystemLife, SettingsOutOfRangeAreRefused) {
         settings.SampleRate = rate;
         EXPECT_EQ(System::Create(settings)->Init(), EngineResult::InvalidParam) << rate;
     }
+    // The mixer's tables are made once, at Init, for every channel that may exist.
+    for (int channels : {0, 65537}) {
+        SystemSettings settings;
+        settings.Output = OutputKind::Offline;
+        settings.MaxChannels = channels;
+        EXPECT_EQ(System::Create(settings)->Init(), EngineResult::InvalidParam) << channels;
+    }
+    for (int period : {0, 32769}) {
+        SystemSettings settings;
+        settings.DeviceBufferFrames = period;
+        EXPECT_EQ(System::Create(settings)->Init(), EngineResult::InvalidParam) << period;
+    }
+}
+
+TEST(SystemLife, ChannelGroupsBeyondTheLimitAreRefusedUntilOneIsReleased) {
+    SystemSettings settings;
+    settings.Output = OutputKind::Offline;
+    auto system = System::Create(settings);
+    ASSERT_EQ(system->Init(), EngineResult::Ok);
+    std::vector<ChannelGroup> groups(System::MaxChannelGroups - 1);  // the master is one
+    for (ChannelGroup& group : groups) ASSERT_EQ(system->CreateChannelGroup("SM-many", group), EngineResult::Ok);
+    ChannelGroup more{7, 7};
+    EXPECT_EQ(system->CreateChannelGroup("SM-one-more", more), EngineResult::NoFreeGroups);
+    EXPECT_TRUE(more.IsNull());
+    system->SetVolume(groups[100], 0.0f);
+    ASSERT_EQ(system->ReleaseChannelGroup(groups[100]), EngineResult::Ok);
+    EXPECT_EQ(system->CreateChannelGroup("SM-one-more", more), EngineResult::Ok);
+    // The new group takes the released one's place: it starts at volume 1, not the old one's 0.
+    EXPECT_EQ(more.Index, groups[100].Index);
+    Channel channel;
+    ASSERT_EQ(system->PlaySound(OpenStream(*system, MakeWav(Constant(4800, {0.5f}), 1, 48000)), more, false, channel),
+              EngineResult::Ok);
+    system->SetMixLevelsOutput(channel, 1.0f, 1.0f);
+    std::vector<float> out;
+    ASSERT_EQ(system->RenderOffline(480, out), EngineResult::Ok);
+    EXPECT_EQ(out.back(), 0.5f);
 }
 
 TEST(Threads, TwoThreadsCallingAtOnceLeaveAConsistentEngine) {
@@ -210,23 +429,8 @@ TEST(Threads, TwoThreadsCallingAtOnceLeaveAConsistentEngine) {
             for (float s : out) ASSERT_TRUE(s >= -1.0f && s <= 1.0f);
         }
     });
-    auto player = [&](int seed) {
-        for (int i = 0; i < 200; ++i) {
-            Stream stream;
-            ASSERT_EQ(system->CreateStream(bytes, stream), EngineResult::Ok);
-            Channel channel;
-            ASSERT_EQ(system->PlaySound(stream, i % 2 ? group : ChannelGroup{}, false, channel), EngineResult::Ok);
-            system->SetVolume(channel, 0.1f * (i % 10));
-            system->SetPan(channel, (i % 3) - 1.0f);
-            system->SetPitch(channel, 0.5f + (seed + i) % 4);
-            system->SetPosition(channel, static_cast<uint32_t>(i % 150));
-            system->SetVolume(group, 0.5f);
-            if (i % 4 == 0) system->Stop(channel);
-            if (i % 5 == 0) system->ReleaseStream(stream);
-        }
-    };
-    std::thread first(player, 1);
-    std::thread second(player, 2);
+    std::thread first(PlayAndChange, std::ref(*system), bytes, group, 1);
+    std::thread second(PlayAndChange, std::ref(*system), bytes, group, 2);
     first.join();
     second.join();
     stop = true;

@@ -138,5 +138,87 @@ TEST(PcmSourceTest, AWindowReadsTheSameFramesAsKeepingAll) {
     }
 }
 
+// Reads `frames` frames from `first` on with Ready, playing the decoder thread's part by hand
+// whenever the reader finds nothing decoded; the frames wrap to the start after the end.
+std::vector<float> ReadAhead(PcmSource& source, int64_t first, int64_t frames) {
+    std::vector<float> got;
+    int64_t at = first;
+    int idle = 0;
+    while (frames > 0) {
+        int64_t count = std::min<int64_t>(frames, 1000);
+        const float* span = source.Ready(at, count);
+        if (count == 0) {
+            EXPECT_LT(++idle, 100) << "nothing decoded ahead of frame " << at;
+            if (idle >= 100) break;
+            source.DecodeAhead();
+            continue;
+        }
+        idle = 0;
+        got.insert(got.end(), span, span + count * source.Channels());
+        frames -= count;
+        at = (at + count) % source.Length();
+    }
+    return got;
+}
+
+std::vector<float> Slice(const std::vector<float>& all, int channels, int64_t first, int64_t frames) {
+    std::vector<float> out;
+    int64_t length = static_cast<int64_t>(all.size()) / channels;
+    for (int64_t i = 0; i < frames; ++i) {
+        int64_t frame = (first + i) % length;
+        out.insert(out.end(), all.begin() + frame * channels, all.begin() + (frame + 1) * channels);
+    }
+    return out;
+}
+
+TEST(PcmSourceTest, AShortSoundReadAheadHandsOutOnlyDecodedFramesAndThenAllOfThem) {
+    Bytes bytes = MakeOgg(Sine(1.5, 44100, 1, 330.0, 0.5f), 1, 44100);
+    PcmSource reference(OpenDecoder(bytes));
+    std::vector<float> expected = ReadAll(reference);
+    PcmSource source(OpenDecoder(bytes));
+    source.PrepareAhead();
+    EXPECT_FALSE(source.Finished());
+
+    int64_t count = PcmSource::MaxSpan;
+    const float* span = source.Ready(0, count);
+    ASSERT_EQ(count, PcmSource::MaxSpan);  // a play right after the open finds its start
+    EXPECT_EQ(std::vector<float>(span, span + count), Slice(expected, 1, 0, count));
+    count = PcmSource::MaxSpan;
+    EXPECT_EQ(source.Ready(40000, count), nullptr);  // not decoded yet: nothing, never a wait
+    EXPECT_EQ(count, 0);
+
+    // A jump the caller announces is decoded at once.
+    source.DecodeAheadThrough(40000);
+    count = 10;
+    ASSERT_NE(source.Ready(40000, count), nullptr);
+    EXPECT_EQ(count, 10);
+
+    while (source.DecodeAhead()) {
+    }
+    EXPECT_TRUE(source.Finished());
+    EXPECT_EQ(ReadAhead(source, 0, source.Length()), expected);
+}
+
+TEST(PcmSourceTest, ALongSoundReadAheadFollowsItsReaderThroughJumpsAndLoops) {
+    // Two seconds through a ring of 4096 frames: every read lies far beyond the ring's reach.
+    Bytes bytes = MakeOgg(Sine(2.0, 22050, 2, 330.0, 0.5f), 2, 22050);
+    PcmSource reference(OpenDecoder(bytes));
+    std::vector<float> expected = ReadAll(reference);
+    PcmSource source(OpenDecoder(bytes), 0);
+    ASSERT_FALSE(source.KeepsAll());
+    source.PrepareAhead(4096);
+
+    struct Read {
+        int64_t First;
+        int64_t Frames;
+    };
+    // On from the start; a jump forward within reach; one far ahead; one back; over the end and on
+    // from the start again (a looping reader).
+    for (Read read : {Read{0, 3000}, Read{3500, 500}, Read{30000, 2000}, Read{100, 700}, Read{43000, 3000}}) {
+        SCOPED_TRACE(::testing::Message() << "from " << read.First);
+        EXPECT_EQ(ReadAhead(source, read.First, read.Frames), Slice(expected, 2, read.First, read.Frames));
+    }
+}
+
 }  // namespace
 }  // namespace wembric::engine::testing
