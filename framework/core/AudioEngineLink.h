@@ -12,7 +12,8 @@ public:
     static void Set(std::function<void()> update, std::function<void()> release);
     static void Clear();
     static bool Exists();
-    // The engine's per-frame update, in which all decoding and mixing happen.
+    // The engine's per-frame update: it takes what the mixer reports back (ended sounds, positions)
+    // and, with no sound device pulling, moves the engine's time on.
     static void Update();
     // Releases the engine's system object; the link is cleared first, so it runs once.
     static void Release();

@@ -4,7 +4,7 @@
 //
 // The class also owns the audio engine of the whole program: the first use of Sound creates the
 // engine system (sound device output) and registers its update and release with AudioEngineLink,
-// so the run loop mixes once a frame. Sound files are read from LoadOptions.BasePath, decrypted
+// so the run loop updates it once a frame (the engine mixes on the sound device's own thread). Sound files are read from LoadOptions.BasePath, decrypted
 // when LoadOptions.Encrypted is set, and shared through a 128-entry least-recently-used cache.
 //
 // A Sound keeps the engine system it was made with; engine calls on ended channels or released
