@@ -180,7 +180,10 @@ TEST_F(UpdateProcessTest, TheShareIsSpokenAtMostEveryThreeSecondsAndOnlyWhenItCh
     EXPECT_EQ(TakeTexts(), std::vector<std::string>{"50%"});
     Service.Release("data/c.bin");
 
-    ASSERT_TRUE(FramesUntil([&] { return Screen->State() == Phase::Finished; }));
+    // The updating thread speaks the news just after it marks the update finished.
+    ASSERT_TRUE(FramesUntil([&] {
+        return Screen->State() == Phase::Finished && SpokenCount(Speech->Texts(), "UpdateProcessScreenFinished") > 0;
+    }));
     EXPECT_EQ(SpokenCount(TakeTexts(), "UpdateProcessScreenFinished"), 1);
     EXPECT_EQ(Screen->Text(), EnglishText("UpdateProcessScreenFinished"));
     Screen->UpdateTask.Wait();
