@@ -258,10 +258,6 @@ std::size_t DownloadStream::Read(std::span<uint8_t> buffer) {
     Clock::time_point deadline = Clock::now() + HttpTransfer::StallTimeout;
     while (true) {
         transfer.ThrowIfAborted();
-        if (transfer.BodyDeadline && Clock::now() >= *transfer.BodyDeadline) {
-            throw DownloadFailedException("The download took longer than " +
-                                          std::to_string(transfer.BodyTimeout.count()) + " ms.");
-        }
         if (state.PendingBytes() > 0) {
             std::size_t count = std::min(buffer.size(), state.PendingBytes());
             std::memcpy(buffer.data(), state.Pending.data() + state.PendingOffset, count);
@@ -286,6 +282,12 @@ std::size_t DownloadStream::Read(std::span<uint8_t> buffer) {
         if (now >= deadline) throw DownloadFailedException("The download stalled: no data for 30 seconds.");
         transfer.Step();
         if (state.PendingBytes() == 0 && !transfer.Done) {
+            // The deadline bounds how long the body takes to arrive: bytes already in are handed
+            // over however slowly the caller reads them.
+            if (transfer.BodyDeadline && Clock::now() >= *transfer.BodyDeadline) {
+                throw DownloadFailedException("The download took longer than " +
+                                              std::to_string(transfer.BodyTimeout.count()) + " ms.");
+            }
             Clock::time_point until = transfer.BodyDeadline ? std::min(deadline, *transfer.BodyDeadline) : deadline;
             auto left = std::max(until - now, Clock::duration::zero());
             transfer.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(left));

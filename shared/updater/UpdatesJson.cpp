@@ -117,6 +117,8 @@ std::optional<Diff> ReadDiff(const Json& value) {
 // The top-level JSON of a body, or nothing for an empty body or a JSON null.
 std::optional<Json> ParseBody(std::string_view body) {
     if (body.empty()) return std::nullopt;
+    // The parser would take a NUL for the end of the text and never look at what follows it.
+    if (body.find('\0') != std::string_view::npos) throw JsonReadException("The answer holds a NUL byte");
     Json document;
     try {
         document = Json::parse(body.begin(), body.end());

@@ -89,6 +89,14 @@ TEST(UpdatesJson, AnswersThatDoNotFitTheirRecordAreRefused) {
     }
 }
 
+TEST(UpdatesJson, AnAnswerHoldingANulByteIsRefusedWhateverFollowsIt) {
+    using namespace std::string_literals;
+    const std::string snapshot = "{\"game_version\":\"1.0\"}\0{junk"s;
+    EXPECT_THROW(UpdatesJson::ReadSnapshot(snapshot), JsonReadException);
+    const std::string session = "{\"session_id\":\"s\",\"total_download_bytes\":1}\0"s;
+    EXPECT_THROW(UpdatesJson::ReadCreateSession(session), JsonReadException);
+}
+
 TEST(UpdatesJson, NumbersThatOverflowTheirTypeAreRefused) {
     const std::vector<const char*> snapshots = {
         R"({"game_version":"1.2147483648"})", R"({"unknown":1e400})", R"({"game_version":"1.0","x":-1e400})",

@@ -308,6 +308,25 @@ TEST_F(UpdatesServiceTest, ASlowBodyFailsOnceItsDeadlineHasPassed) {
     EXPECT_LT(received.size(), content.size());
 }
 
+TEST_F(UpdatesServiceTest, BytesThatArrivedInTimeAreHandedOverHoweverLateTheyAreRead) {
+    const std::string content(45, 'x');
+    UpdatesService service =
+        Serve([&content](const Server::Request&) { return Server::Response{.Body = content}; },
+              UpdatesService::ClientConfigurator, {.BaseTime = 300ms, .BytesPerSecond = 1 << 20});
+    auto stream = service.DownloadFile("s", "a.txt", {.MaxBytes = 45}).Result();
+    std::string received;
+    std::string message = FailureMessage([&] {
+        // Each byte is written slowly (a busy disk): the whole body is in long before the last one.
+        std::vector<uint8_t> buffer(1);
+        while (std::size_t count = stream->Read(buffer)) {
+            received.append(reinterpret_cast<char*>(buffer.data()), count);
+            if (received.size() == 1) std::this_thread::sleep_for(500ms);
+        }
+    });
+    EXPECT_EQ(message, "(no failure)");
+    EXPECT_EQ(received, content);
+}
+
 struct AbortCase {
     const char* Name;
     std::vector<Server::Response> Answers;
