@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/platform/AtomicFile.h"
 #include "shared/updater/PathHelper.h"
 #include "shared/updater/UpdateFiles.h"
 
@@ -88,19 +89,18 @@ std::optional<Entries> ReadEntries() {
 
 // Replaces the journal whole by one holding `entries`: a crash leaves either the old or the new.
 void Rewrite(const Entries& entries) {
-    const std::string next = std::string(UpdateJournal::Path) + ".next";
-    int file = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (file < 0) FailWithErrno("cannot create the update journal", next.c_str());
     std::string text;
     for (const Json& entry : entries) text += entry.dump() + "\n";
-    try {
-        WriteSynced(file, text);
-    } catch (...) {
-        ::close(file);
-        throw;
+    wembric::platform::AtomicFile::WriteAllText(UpdateJournal::Path, text);
+}
+
+// The entries whose mark in `left` is set, in the journal's order.
+Entries Kept(const Entries& entries, const std::vector<bool>& left) {
+    Entries kept;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (left[i]) kept.push_back(entries[i]);
     }
-    ::close(file);
-    if (::rename(next.c_str(), UpdateJournal::Path) != 0) FailWithErrno("cannot replace the update journal");
+    return kept;
 }
 
 std::string Text(const Json& entry, const char* key) {
@@ -134,7 +134,7 @@ bool TakeAway(const Json& entry) {
     return !error;
 }
 
-// The entries still to undo once the update's placements are taken away, newest first.
+// The entries still to undo once the update's placements are taken away (walked newest first).
 Entries TakeAwayPlacements(const Entries& entries) {
     const bool alreadyUndone = HasPlacedUndoneMark(entries);
     std::vector<bool> left(entries.size(), false);
@@ -143,15 +143,11 @@ Entries TakeAwayPlacements(const Entries& entries) {
         if (entry.contains(PlacedUndoneKey)) continue;
         left[i] = !IsPlacement(entry) || (!alreadyUndone && !TakeAway(entry));
     }
-    Entries kept;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (left[i]) kept.push_back(entries[i]);
-    }
-    return kept;
+    return Kept(entries, left);
 }
 
-// The entries still to undo once the trashed entries are back, newest first. An entry whose name
-// still holds a placement of the update stays in the trash.
+// The entries still to undo once the trashed entries are back (walked newest first). An entry
+// whose name still holds a placement of the update stays in the trash.
 Entries PutBackTrash(const Entries& entries) {
     std::set<std::string> occupied;
     for (const Json& entry : entries) {
@@ -179,11 +175,7 @@ Entries PutBackTrash(const Entries& entries) {
             left[i] = true;
         }
     }
-    Entries kept;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (left[i]) kept.push_back(entries[i]);
-    }
-    return kept;
+    return Kept(entries, left);
 }
 
 std::string Describe(const Json& entry) {

@@ -70,7 +70,6 @@ constexpr uint64_t DeviceSilenceNanos = NanosPerSecond;
 
 struct StreamEntry {
     std::shared_ptr<PcmSource> Source;
-    const void* BytesKey = nullptr;  // the bytes' address, the key of sources shared by streams
     Channel Playing;
 };
 
@@ -84,7 +83,6 @@ struct ChannelEntry {
 
 struct GroupEntry {
     std::string Name;
-    float Volume = 1.0f;
 };
 
 // A source the mixer may read until it has applied command `Sequence`.
@@ -119,7 +117,7 @@ public:
         if (!Settings.Clock) Settings.Clock = SteadyNanoseconds;
         if (!Settings.OpenDevice) Settings.OpenDevice = platform::OpenAudioDevice;
         Output = Settings.Output;
-        Master = Groups.Add(GroupEntry{"master", 1.0f});
+        Master = Groups.Add(GroupEntry{"master"});
     }
 
     bool ValidSettings() const {
@@ -153,18 +151,25 @@ public:
         Send(command);
     }
 
-    // Ends a channel from this side: its place is freed and its stream no longer names it.
+    // Ends a channel from this side: the mixer stops it and may read its source until then.
     void EndChannel(Channel channel) {
         ChannelEntry* entry = Channels.Find(channel);
         if (!entry) return;
-        if (StreamEntry* stream = Streams.Find(entry->Owner); stream && stream->Playing == channel) {
-            stream->Playing = {};
-        }
         Command stop;
         stop.Kind = CommandKind::Stop;
         stop.Index = channel.Index;
         stop.Generation = channel.Generation;
         Retired.push_back({std::move(entry->Source), Send(stop)});
+        ForgetChannel(channel);
+    }
+
+    // A channel that ended leaves the tables: its place is freed and its stream no longer names it.
+    void ForgetChannel(Channel channel) {
+        ChannelEntry* entry = Channels.Find(channel);
+        if (!entry) return;
+        if (StreamEntry* stream = Streams.Find(entry->Owner); stream && stream->Playing == channel) {
+            stream->Playing = {};
+        }
         Channels.Remove(channel);
     }
 
@@ -172,15 +177,7 @@ public:
     // the mixer can no longer read are let go of.
     void Collect() {
         if (!Mix) return;
-        Mix->TakeEnded([this](uint32_t index, uint32_t generation) {
-            Channel channel{index, generation};
-            ChannelEntry* entry = Channels.Find(channel);
-            if (!entry) return;
-            if (StreamEntry* stream = Streams.Find(entry->Owner); stream && stream->Playing == channel) {
-                stream->Playing = {};
-            }
-            Channels.Remove(channel);
-        });
+        Mix->TakeEnded([this](uint32_t index, uint32_t generation) { ForgetChannel(Channel{index, generation}); });
         uint64_t applied = Mix->AppliedSequence();
         bool dropped = false;
         while (!Retired.empty() && Retired.front().Sequence <= applied) {
@@ -418,7 +415,7 @@ EngineResult System::CreateStream(std::shared_ptr<const std::vector<uint8_t>> by
         }
         if (source->KeepsAll()) impl_->SharedSources[key] = source;
     }
-    out = impl_->Streams.Add(StreamEntry{std::move(source), key, {}});
+    out = impl_->Streams.Add(StreamEntry{std::move(source), {}});
     return EngineResult::Ok;
 }
 
@@ -615,7 +612,7 @@ EngineResult System::CreateChannelGroup(const std::string& name, ChannelGroup& o
     out = {};
     if (impl_->State != Impl::State::Running) return EngineResult::NotInitialized;
     if (impl_->Groups.Count() >= static_cast<size_t>(MaxChannelGroups)) return EngineResult::NoFreeGroups;
-    out = impl_->Groups.Add(GroupEntry{name, 1.0f});
+    out = impl_->Groups.Add(GroupEntry{name});
     // The place may have served a released group: the mixer learns its gain in order.
     impl_->Send(GroupVolume(out, 1.0f));
     return EngineResult::Ok;
@@ -632,7 +629,6 @@ EngineResult System::SetVolume(ChannelGroup group, float gain) {
     if (impl_->State != Impl::State::Running) return EngineResult::NotInitialized;
     GroupEntry* entry = impl_->Groups.Find(group);
     if (!entry) return EngineResult::InvalidHandle;
-    entry->Volume = gain;
     impl_->Send(GroupVolume(group, gain));
     return EngineResult::Ok;
 }
