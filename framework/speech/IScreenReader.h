@@ -2,6 +2,7 @@
 // The output gets every back end from a factory, so tests can put recording back ends in place.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,12 @@ public:
     virtual void Speak(const std::string& text, bool interrupt) = 0;
     // Silences what is being said.
     virtual void Stop() = 0;
+    // Waits at most the timeout until every text given so far has left the process; true when it
+    // has. Back ends that speak within the call have nothing left to wait for.
+    virtual bool WaitUntilSent(std::chrono::milliseconds timeout) {
+        (void)timeout;
+        return true;
+    }
 };
 
 class IScreenReaderFactory {

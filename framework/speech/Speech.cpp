@@ -65,6 +65,13 @@ void Speech::Speak(const std::string& text, bool interrupt) {
     });
 }
 
+bool Speech::WaitUntilSent(std::chrono::milliseconds timeout) {
+    auto speech = CurrentOutput();
+    std::lock_guard lock(speech->Mutex());
+    auto* reader = speech->CurrentScreenReader();
+    return reader == nullptr || reader->WaitUntilSent(timeout);
+}
+
 void Speech::UseOutput(const std::function<void(orvatel::AdaptiveSpeechOutput&)>& use) {
     auto speech = CurrentOutput();
     std::lock_guard lock(speech->Mutex());

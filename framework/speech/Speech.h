@@ -4,6 +4,7 @@
 // utterance, never the game.
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     // Runs the output's Checkup, then speaks through the current back end, if any. With
     // interrupt, what is being said is cut off; without, the text waits for it.
     static void Speak(const std::string& text, bool interrupt);
+    // Waits at most the timeout until every text spoken so far has left the process (the fatal
+    // path speaks its message and must not end the process before it is out); true when it has.
+    static bool WaitUntilSent(std::chrono::milliseconds timeout);
     // Runs a use of the output under its lock. When the daemon cannot be reached or does not
     // answer, that use is lost: the failure goes to FailureCallback (once until speech works
     // again, so an outage is reported once) and the caller goes on; the next use tries again.
