@@ -11,15 +11,59 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh --test
 
 failed=()
+# What each failed configuration left for the summary at the end: its failing tests with the
+# first lines of each one's output, or the first lines of its build failure.
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+
+# Every process a test starts carries this mark in its environment (the game passes its
+# environment on to what it starts), so that a process left running can be found at the end.
+export VANTOREL_TEST_RUN="$$-$RANDOM$RANDOM"
+
+# left_running: names every process that carries this run's mark, this script aside.
+left_running() {
+  local pid
+  for pid in $(ls /proc | grep -x '[0-9]*'); do
+    [[ "$pid" == "$$" ]] && continue
+    grep -qzx "VANTOREL_TEST_RUN=$VANTOREL_TEST_RUN" "/proc/$pid/environ" 2>/dev/null || continue
+    echo "  $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  done
+}
+
+# failed_tests_of <ctest output>: for each test named under "The following tests FAILED", its
+# name and the first lines of the output that ctest printed for it.
+failed_tests_of() {
+  local names
+  names=$(sed -n '/The following tests FAILED:/,$s/^[[:space:]]*[0-9]* - \(.*\) (.*$/\1/p' "$1")
+  while IFS= read -r name; do
+    [[ -n "$name" ]] || continue
+    echo "-- $name"
+    awk -v name="$name" '
+      /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { inside = (index($0, ": " name " ") > 0); shown = 0; next }
+      /^[0-9]+% tests passed/ { inside = 0 }
+      /^(Running main\(\) from|Note: Google Test filter|\[[=-]+\]|\[ RUN +\])/ { next }
+      inside && shown < 15 { print "   " $0; shown++ }' "$1"
+  done <<<"$names"
+}
 
 # run_configuration <name> <ctest arguments...>: builds build/<name> as configured before, runs
-# its tests and notes a failure.
+# its tests and notes a failure, with what failed, for the summary.
 run_configuration() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS log="build/$1/test-output.log" left
   shift
   echo "== $name"
-  if ! cmake --build "build/$name" || ! (cd "build/$name" && ctest --output-on-failure "$@"); then
+  if ! cmake --build "build/$name" 2>&1 | tee "build/$name/build-output.log"; then
     failed+=("$name")
+    { echo "== $name: the build failed:"; grep -A 12 -m 3 '^FAILED: ' "build/$name/build-output.log"; } >>"$report"
+  elif ! (cd "build/$name" && ctest --output-on-failure "$@") 2>&1 | tee "$log"; then
+    failed+=("$name")
+    { echo "== $name: failed tests:"; failed_tests_of "$log"; } >>"$report"
+  fi
+  left=$(left_running)
+  if [[ -n "$left" ]]; then
+    failed+=("$name (processes left running)")
+    { echo "== $name: tests left these processes running (now ended):"; echo "$left"; } >>"$report"
+    awk '{ print $1 }' <<<"$left" | xargs -r kill -9 2>/dev/null || true
   fi
   echo "== $name: built and tested in $((SECONDS - start)) s"
 }
@@ -38,6 +82,7 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/Windows-MinGW-
 run_configuration windows --timeout 300
 
 if ((${#failed[@]})); then
+  cat "$report" >&2
   echo "FAILED configurations: ${failed[*]}" >&2
   exit 1
 fi

@@ -37,7 +37,19 @@ function(vantorel_tests name)
   if(VANTOREL_SANITIZER_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT_MODIFICATION "${VANTOREL_SANITIZER_ENVIRONMENT}")
   endif()
+  # Each test runs under the launcher that ends whatever it started (see vantorel_contained).
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${VANTOREL_CONTAINED}")
+  add_dependencies(${name} run_contained)
+  list(APPEND properties TIMEOUT ${VANTOREL_TEST_TIMEOUT})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# vantorel_contained(<out-var> <timeout>): the launcher words to put before a test's command, for
+# a test whose CTest TIMEOUT is <timeout> seconds. The launcher ends the test a little before CTest
+# would (CTest's kill reaches the launcher only) and ends every process the test left running.
+function(vantorel_contained out timeout)
+  math(EXPR deadline "${timeout} - 20")
+  set(${out} $<TARGET_FILE:run_contained> ${deadline} PARENT_SCOPE)
 endfunction()
 
 # vantorel_sanitizer_environment(<test>...): the sanitizer settings of the build for tests that
