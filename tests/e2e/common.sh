@@ -3,13 +3,22 @@
 set -euo pipefail
 
 work=$(mktemp -d)
+
+# How long a test waits for anything the program is to do: far above the slowest run seen (a
+# ThreadSanitizer build on two busy cores), so that only a program that never does it fails, and
+# well below the launcher's deadline for the whole test.
+patience=90
+
+# waiting_since <start> : true while fewer than $patience seconds have passed since <start> (a
+# value of $SECONDS).
+waiting_since() { (( SECONDS - $1 < patience )); }
 xvfb_pid=""
 game_pid=""
 
 cleanup() {
   local status=$?
-  [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  [[ -n "$game_pid" ]] && { kill -9 "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; } || true
+  [[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
   no_sanitizer_report "$work/game.log" || status=1
   no_sanitizer_report "$work/second.log" || status=1
   rm -rf "$work"
@@ -33,17 +42,20 @@ fail() {
   exit 1
 }
 
-# start_display: Xvfb on the first free display number; sets DISPLAY.
+# start_display: Xvfb on the first free display number, keys without auto-repeat; sets DISPLAY.
 start_display() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # Without auto-repeat: a key that the tests hold until the program has seen it is one press
+  # however long that takes.
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -r >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
-  for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
+  local start=$SECONDS
+  while [[ ! -s "$work/display" ]] && waiting_since "$start"; do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
-  [[ -s "$work/display" ]] || fail "Xvfb did not start"
+  [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
@@ -64,22 +76,25 @@ start_program() {
 # wait_for_window <geometry>: prints the id of the program's visible window of that size. Windows
 # the window layer makes and drops while it starts are passed over.
 wait_for_window() {
-  local id geometry
-  for _ in $(seq 200); do
+  local id geometry seen="" start=$SECONDS
+  while waiting_since "$start"; do
+    seen=""
     for id in $(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null || true); do
       geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p' || true)
       [[ "$geometry" == "$1" ]] && { echo "$id"; return; }
+      seen+=" $id ($geometry)"
     done
     kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window appeared"
     sleep 0.1
   done
-  fail "no full-screen window appeared"
+  fail "no visible $1 window appeared in $patience s; the program's visible windows:${seen:- none}"
 }
 
-# wait_for_exit <seconds>: waits for the program to end and sets exit_status.
+# wait_for_exit: waits for the program to end and sets exit_status.
 exit_status=""
 wait_for_exit() {
-  for _ in $(seq $(( $1 * 10 ))); do
+  local start=$SECONDS
+  while waiting_since "$start"; do
     if ! kill -0 "$game_pid" 2>/dev/null; then
       exit_status=0
       wait "$game_pid" || exit_status=$?
@@ -88,5 +103,5 @@ wait_for_exit() {
     fi
     sleep 0.1
   done
-  fail "the program did not end"
+  fail "the program did not end within $patience s"
 }

@@ -21,7 +21,7 @@ second_pid=$!
 box=$(wait_for_named_window "$finder" "Error")
 kill -0 "$second_pid" 2>/dev/null || fail "the second instance ended before its message was dismissed"
 "$closer" "$box"
-wait_for_pid_exit "$second_pid" 20
+wait_for_pid_exit "$second_pid"
 second_pid=""
 [[ "$pid_status" == "0" ]] || { cat "$work/second.log" >&2; fail "the second instance ended with $pid_status"; }
 [[ -z "$(ls "$work/game/userData/errorLogs" 2>/dev/null)" ]] || fail "the second instance wrote an error log"
@@ -29,6 +29,6 @@ second_pid=""
 sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the first instance ended"
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status of the first instance"
 echo "1 passed, 0 failed"

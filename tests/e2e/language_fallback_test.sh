@@ -36,7 +36,7 @@ start_with_pack() {
 rm "$languages/english.lng"
 start_with_pack "deleted pack"
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
 
 # A damaged pack, and this time the player chooses.
@@ -48,13 +48,13 @@ xdotool windowfocus --sync "$window"
 wait_for_spoken_count 2
 [[ "$(last_spoken)" == "Basque" ]] || fail "the first pack is \"$(last_spoken)\", not Basque"
 tap Return
-for _ in $(seq 100); do
-  cmp -s "$work/game/userData/settings.dat" "$work/settings.stored" || break
+start=$SECONDS
+while cmp -s "$work/game/userData/settings.dat" "$work/settings.stored" && waiting_since "$start"; do
   sleep 0.1
 done
 cmp -s "$work/game/userData/settings.dat" "$work/settings.stored" && fail "choosing a language stored nothing"
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended after the choice"
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
 echo "1 passed, 0 failed"

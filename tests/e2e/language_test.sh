@@ -38,15 +38,15 @@ wait_for_spoken_count 4
 [[ "$(last_spoken)" == "$first" ]] || fail "Up spoke \"$(last_spoken)\" instead of \"$first\""
 
 tap Return
-for _ in $(seq 100); do
-  [[ -f "$work/game/userData/settings.dat" ]] && break
+start=$SECONDS
+while [[ ! -f "$work/game/userData/settings.dat" ]] && waiting_since "$start"; do
   sleep 0.1
 done
 [[ -f "$work/game/userData/settings.dat" ]] || fail "choosing a language did not write userData/settings.dat"
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended after the choice"
 
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
 
 # The second start: the language is known, so no language menu.
@@ -57,6 +57,6 @@ window=$(wait_for_window 1280x720)
 kill -0 "$game_pid" 2>/dev/null || fail "the second start ended by itself"
 [[ $(spoken | grep -cxF "Select language." || true) -eq 1 ]] || fail "the second start showed the language menu"
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the second start's window was closed"
 echo "1 passed, 0 failed"

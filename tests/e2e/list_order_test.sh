@@ -26,7 +26,7 @@ xdotool windowfocus --sync "$window"
 heard=$(walk_menu "$(wc -l <<<"$packs")")
 [[ "$heard" == "$packs" ]] || fail "the language menu lists: $(tr '\n' '|' <<<"$heard"), not: $(tr '\n' '|' <<<"$packs")"
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
 
 # The recordings menu, for a player who chose English earlier.
@@ -47,6 +47,6 @@ wait_for_spoken_count 2
 heard=$(walk_menu "$(wc -l <<<"$recordings")")
 [[ "$heard" == "$recordings" ]] || fail "the recordings menu lists: $(tr '\n' '|' <<<"$heard"), not: $(tr '\n' '|' <<<"$recordings")"
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
 echo "1 passed, 0 failed"

@@ -16,7 +16,7 @@ start_program "$program"
 box=$(wait_for_named_window "$finder" "Critical error")
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its message was dismissed"
 "$closer" "$box"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the critical error"
 [[ -z "$(spoken)" ]] || fail "the program spoke: $(spoken | tr '\n' '|')"
 [[ ! -e "$work/game/userData" ]] || fail "the program wrote userData"

@@ -17,8 +17,8 @@ install_data "$data"
 start_speech "$daemon"
 "$watcher" "$work/windows.log" 2>"$work/watcher.err" &
 watcher_pid=$!
-for _ in $(seq 50); do
-  grep -qx ready "$work/windows.log" 2>/dev/null && break
+start=$SECONDS
+while ! grep -qx ready "$work/windows.log" 2>/dev/null && waiting_since "$start"; do
   sleep 0.1
 done
 grep -qx ready "$work/windows.log" 2>/dev/null || fail "the window watcher did not start"
@@ -35,6 +35,6 @@ made=$(grep -c ' 1280x720$' "$work/windows.log" || true)
 grep -qx "destroy $first" "$work/windows.log" && fail "the window was destroyed"
 
 "$closer" "$first"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
 echo "1 passed, 0 failed"

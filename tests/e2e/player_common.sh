@@ -15,17 +15,22 @@ store_options() {
 # The options of a player who chose English earlier and checks for updates only by hand.
 english_player='{"LanguagePackName":"english","FirstLaunch":false,"CheckForUpdatesOnStartup":false}'
 
-# press <key>: one key press, and waits until it made the program say something new.
+# press <key>: one key press, held until it made the program say something new, so that however
+# long the program's frames take it sees the key down in one of them.
 press() {
-  local before
+  local before start=$SECONDS
   before=$(spoken | wc -l)
-  tap "$1"
-  for _ in $(seq 100); do
-    [[ $(spoken | wc -l) -gt $before ]] && return
+  xdotool keydown "$1"
+  while waiting_since "$start"; do
+    if [[ $(spoken | wc -l) -gt $before ]]; then
+      xdotool keyup "$1"
+      return
+    fi
     kill -0 "$game_pid" 2>/dev/null || fail "the program ended after $1"
-    sleep 0.1
+    sleep 0.05
   done
-  fail "$1 made the program say nothing; spoken: $(spoken | tr '\n' '|')"
+  xdotool keyup "$1"
+  fail "$1 made the program say nothing within $patience s; spoken: $(spoken | tr '\n' '|')"
 }
 
 # press_until <key> <text>: presses the key until the latest text holds the text.

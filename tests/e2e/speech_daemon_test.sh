@@ -38,16 +38,16 @@ window=$(wait_for_window 1280x720)
 # The daemon dies and cannot start again.
 touch "$STAND_IN_REFUSE"
 xargs kill <"$stand_in_pids"
-for _ in $(seq 100); do
-  [[ -e "$socket" ]] || break
+start=$SECONDS
+while [[ -e "$socket" ]] && waiting_since "$start"; do
   sleep 0.05
 done
 [[ ! -e "$socket" ]] || fail "the fake daemon did not end"
 heard=$(spoken | wc -l)
 xdotool windowfocus --sync "$window"
 tap Down
-for _ in $(seq 100); do
-  [[ -n "$(ls "$work/game/userData/errorLogs" 2>/dev/null)" ]] && break
+start=$SECONDS
+while [[ -z "$(ls "$work/game/userData/errorLogs" 2>/dev/null)" ]] && waiting_since "$start"; do
   sleep 0.1
 done
 sleep 0.5
@@ -64,6 +64,6 @@ tap Up
 wait_for_spoken_count $((heard + 1))
 
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
 echo "1 passed, 0 failed"

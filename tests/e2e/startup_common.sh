@@ -45,18 +45,20 @@ start_speech() {
   : >"$speech_log"
   "$1" "$work/run/speech-dispatcher/speechd.sock" "$speech_log" >"$work/daemon.log" 2>&1 &
   daemon_pid=$!
-  for _ in $(seq 100); do
+  local start=$SECONDS
+  while waiting_since "$start"; do
     [[ -S "$work/run/speech-dispatcher/speechd.sock" ]] && return
+    kill -0 "$daemon_pid" 2>/dev/null || break
     sleep 0.05
   done
-  fail "the fake speech daemon did not start"
+  fail "the fake speech daemon did not start: $(cat "$work/daemon.log")"
 }
 
 # tap <key>: one key press, held long enough for the program to see it in a frame of its own (a
-# key pressed and released within one frame goes unseen) and released well before the display
-# server would repeat it; one xdotool run keeps that timing however busy the machine is.
+# key pressed and released within one frame goes unseen; the display server does not repeat it).
+# Where the press makes the program speak, press (player_common.sh) holds the key until it has.
 tap() {
-  xdotool keydown "$1" sleep 0.1 keyup "$1"
+  xdotool keydown "$1" sleep 0.4 keyup "$1"
 }
 
 # spoken: the texts spoken so far, cancels left out.
@@ -64,13 +66,13 @@ spoken() { grep -v '^#CANCEL$' "$speech_log" || true; }
 
 # wait_for_speech <text> <count>: waits until the text was spoken <count> times (default 1).
 wait_for_speech() {
-  local count=${2:-1}
-  for _ in $(seq 400); do
+  local count=${2:-1} start=$SECONDS
+  while waiting_since "$start"; do
     [[ $(spoken | grep -cxF -- "$1" || true) -ge $count ]] && return
     kill -0 "$game_pid" 2>/dev/null || fail "the program ended before it said \"$1\""
     sleep 0.1
   done
-  fail "\"$1\" was not spoken; spoken: $(spoken | tr '\n' '|')"
+  fail "\"$1\" was not spoken $count time(s) in $patience s; spoken: $(spoken | tr '\n' '|')"
 }
 
 # last_spoken: the latest text.
@@ -78,28 +80,31 @@ last_spoken() { spoken | tail -n1; }
 
 # wait_for_spoken_count <n>: waits until n texts were spoken.
 wait_for_spoken_count() {
-  for _ in $(seq 200); do
+  local start=$SECONDS
+  while waiting_since "$start"; do
     [[ $(spoken | wc -l) -ge $1 ]] && return
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended before it said $1 texts; spoken: $(spoken | tr '\n' '|')"
     sleep 0.1
   done
-  fail "expected $1 spoken texts, got: $(spoken | tr '\n' '|')"
+  fail "expected $1 spoken texts within $patience s, got: $(spoken | tr '\n' '|')"
 }
 
 # wait_for_named_window <finder> <name>: prints the id of a window with exactly that name.
 wait_for_named_window() {
-  local id
-  for _ in $(seq 400); do
+  local id start=$SECONDS
+  while waiting_since "$start"; do
     id=$("$1" "$2" 2>/dev/null | head -n1 || true)
     [[ -n "$id" ]] && { echo "$id"; return; }
     sleep 0.1
   done
-  fail "no window named \"$2\" appeared"
+  fail "no window named \"$2\" appeared within $patience s"
 }
 
-# wait_for_pid_exit <pid> <seconds>: waits for a process of this shell to end; sets pid_status.
+# wait_for_pid_exit <pid>: waits for a process of this shell to end; sets pid_status.
 pid_status=""
 wait_for_pid_exit() {
-  for _ in $(seq $(( $2 * 10 ))); do
+  local start=$SECONDS
+  while waiting_since "$start"; do
     if ! kill -0 "$1" 2>/dev/null; then
       pid_status=0
       wait "$1" || pid_status=$?
@@ -107,5 +112,5 @@ wait_for_pid_exit() {
     fi
     sleep 0.1
   done
-  fail "process $1 did not end"
+  fail "process $1 ($(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null)) did not end within $patience s"
 }

@@ -23,6 +23,6 @@ sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended while taking keys"
 
 "$closer" "$window"
-wait_for_exit 20
+wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status after the window was closed"
 echo "1 passed, 0 failed"
