@@ -184,10 +184,21 @@ TEST_F(DataStorageTest, DamagedFilesFailWithoutBeingChanged) {
     EXPECT_THROW(DataStorage::LoadGameData(), EncryptionProvider::DecryptionFailedException);
     EXPECT_EQ(ReadFile(DataStorage::GameDataPath), std::string(100, 'x'));
 
+    // A whole container under the options' password: its padding check fails, except when (about
+    // one time in 256, as the fresh salt falls) the wrongly decrypted last block happens to end in
+    // valid padding; then the bytes it gives are no game data. Either way nothing is loaded.
     DataStorage::LoadOptions();
     DataStorage::SaveOptions();
     fs::copy_file(DataStorage::OptionsPath, DataStorage::GameDataPath, fs::copy_options::overwrite_existing);
-    EXPECT_THROW(DataStorage::LoadGameData(), EncryptionProvider::DecryptionFailedException);
+    std::string optionsContainer = ReadFile(DataStorage::GameDataPath);
+    try {
+        DataStorage::LoadGameData();
+        ADD_FAILURE() << "game data loaded from the options file";
+    } catch (const EncryptionProvider::DecryptionFailedException&) {
+    } catch (const GameJsonException&) {
+    }
+    EXPECT_EQ(DataStorage::GameData, nullptr);
+    EXPECT_EQ(ReadFile(DataStorage::GameDataPath), optionsContainer);
 
     WriteSave(R"({"Coins":"many"})");
     EXPECT_THROW(DataStorage::LoadGameData(), GameJsonException);
