@@ -38,6 +38,11 @@ unset DISPLAY WAYLAND_DISPLAY
 # (Western European) as the ANSI code page, which the text tests expect.
 export LC_ALL=C.UTF-8
 
+# The program is ended at this deadline, below CTest's limit for the test, so that the clean-up
+# above always runs and ends Wine's server too (CTest's kill on a time-out reaches this script
+# only).
+deadline=280
 status=0
-"$wine" "$@" || status=$?
+timeout --kill-after=10 "$deadline" "$wine" "$@" || status=$?
+[[ "$status" == 124 ]] && echo "run-under-wine: $(basename "$1") did not end within $deadline s" >&2
 exit "$status"
