@@ -7,9 +7,12 @@
 #include <fstream>
 
 #include "ScreensTestSupport.h"
+#include "VantorelSettings.h"
 #include "entities/configurator/KeyMapConfiguratorForm.h"
 #include "entities/dialogs/MessageBox.h"
 #include "entities/notation/NumberNotation.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/GameInstance.h"
 #include "framework/forms/AudioFormTheme.h"
 #include "framework/forms/ButtonControl.h"
 #include "framework/forms/CheckboxControl.h"
@@ -23,6 +26,7 @@
 #include "game/common/Globals.h"
 #include "game/stats/StatItemRules.h"
 #include "game/storage/DataStorage.h"
+#include "shell/MainClass.h"
 #include "shell/forms/OptionsForm.h"
 #include "shell/menus/BallLoopSelectionMenu.h"
 #include "shell/menus/LanguageSelectMenuClass.h"
@@ -481,6 +485,30 @@ TEST_F(OptionsFormTest, TheOptionsResetDeletesTheOptionsAndRestarts) {
     EXPECT_EXIT(Tap(WbKeys::RETURN), ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(fs::exists(DataStorage::OptionsPath));
     EXPECT_TRUE(Restarted());
+}
+
+// A restart whose new process cannot be started (here the program file is gone) undoes the reset:
+// the options file is as it was, the game goes on holding its single-instance lock, and the
+// failure is written to the error log and told to the player.
+TEST_F(OptionsFormTest, AFailedRestartKeepsTheOptionsLogsTheFailureAndTellsThePlayer) {
+    StartWith();
+    fs::remove(Folder / "Vantorel");
+    ASSERT_TRUE(fs::exists(DataStorage::OptionsPath));
+    std::string options = ReadFile(DataStorage::OptionsPath);
+    Open();
+    Reach(Form->ResetOptions);
+    Tap(WbKeys::RETURN);
+    Tap(WbKeys::TAB);
+    TakeTexts();
+    Tap(WbKeys::RETURN);
+    ASSERT_TRUE(fs::exists(DataStorage::OptionsPath)) << "the options were lost";
+    EXPECT_EQ(ReadFile(DataStorage::OptionsPath), options);
+    EXPECT_TRUE(Holding(TakeTexts(), EnglishText("RestartFailed")));
+    ASSERT_TRUE(fs::is_directory(MainClass::ErrorLogFolder));
+    EXPECT_FALSE(fs::is_empty(MainClass::ErrorLogFolder)) << "no error log";
+    EXPECT_THROW(wembric::GameInstance(settings::InstanceName), wembric::GameInstanceIsAlreadyRunningException)
+        << "the lock was not taken again";
+    EXPECT_FALSE(Restarted());
 }
 
 // What the player did since the game data was last written (a reward claimed, play time) is
