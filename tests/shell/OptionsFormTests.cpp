@@ -508,7 +508,7 @@ TEST_F(OptionsFormTest, AFailedRestartKeepsTheOptionsLogsTheFailureAndTellsThePl
     EXPECT_FALSE(fs::is_empty(MainClass::ErrorLogFolder)) << "no error log";
     EXPECT_THROW(wembric::GameInstance(settings::InstanceName), wembric::GameInstanceIsAlreadyRunningException)
         << "the lock was not taken again";
-    EXPECT_FALSE(Restarted());
+    EXPECT_FALSE(fs::exists(Folder / "restarted"));
 }
 
 // What the player did since the game data was last written (a reward claimed, play time) is
