@@ -212,5 +212,27 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, ALockFileThatAnotherAccountMadeIsRefu
     }
 }
 
+// The same lock file seen by an unprivileged account (not root, which may open any file): it cannot
+// even be opened, and the failure still says whose it is.
+TEST_F(SingleInstanceWithoutRuntimeFolder, AnUnprivilegedAccountIsToldWhoseTheLockFileIs) {
+    // The name that account's lock has in the shared folder, made by another account.
+    std::filesystem::path lock = folder_ / "Vantorel-12346.lock";
+    std::ofstream(lock) << "";
+    ASSERT_EQ(::chown(lock.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+    EXPECT_EQ(InChild([] {
+                  if (::setresgid(12346, 12346, 12346) != 0 || ::setresuid(12346, 12346, 12346) != 0) return 98;
+                  try {
+                      GameInstance instance("Vantorel");
+                      return 0;
+                  } catch (const GameInstanceIsAlreadyRunningException&) {
+                      return 10;
+                  } catch (const CouldNotAcquireInstanceMutexException& error) {
+                      return std::string(error.what()).find("belongs to another account") != std::string::npos ? 20 : 21;
+                  }
+              }),
+              20);
+}
+
 }  // namespace
 }  // namespace wembric
