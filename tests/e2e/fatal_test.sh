@@ -55,7 +55,7 @@ for _ in $(seq 400); do
   sleep 0.1
 done
 [[ $(spoken | grep -cxF -- "$told" || true) -ge 1 ]] || fail "\"$told\" was not spoken; spoken: $(spoken | tr '\n' '|')"
-heard=$(date +%s)
+heard=$(date +%s.%N)
 box=$("$finder" "Fatal error" 2>/dev/null | head -n1 || true)
 for _ in $(seq 300); do
   [[ -n "$box" ]] && break
@@ -66,9 +66,11 @@ done
 [[ -n "$box" ]] || fail "no box \"Fatal error\" was shown"
 # Nobody answers the box.
 wait_for_exit 60
-ended=$(date +%s)
+ended=$(date +%s.%N)
 [[ "$exit_status" == "1" ]] || fail "exit status $exit_status after the fatal error"
-(( ended - heard <= 20 )) || fail "the program ended $(( ended - heard )) s after it spoke the error"
+after=$(awk -v a="$heard" -v b="$ended" 'BEGIN { printf "%.1f", b - a }')
+awk -v t="$after" 'BEGIN { exit !(t <= 20) }' || fail "the program ended $after s after it spoke the error"
+echo "the program ended with code 1 $after s after the error was spoken"
 for _ in $(seq 100); do
   [[ -z "$("$finder" "Fatal error" 2>/dev/null || true)" ]] && break
   sleep 0.1
