@@ -20,7 +20,8 @@ press() {
   local before
   before=$(spoken | wc -l)
   tap "$1"
-  for _ in $(seq 100); do
+  # A frame can be long on a loaded machine under a sanitizer: the answer is waited for generously.
+  for _ in $(seq 300); do
     [[ $(spoken | wc -l) -gt $before ]] && return
     kill -0 "$game_pid" 2>/dev/null || fail "the program ended after $1"
     sleep 0.1
