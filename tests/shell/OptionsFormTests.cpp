@@ -98,6 +98,9 @@ protected:
         TakeTexts();
         TakePlayed();
     }
+    // Answers yes to resetting the options while the restart cannot succeed, and checks that
+    // nothing of the player's was lost and that the failure was logged and told.
+    void ResetOptionsAndExpectTheRestartToFail();
     // Answers the question on top: yes is the button after the text, no is Escape.
     void Answer(bool yes) {
         ASSERT_NE(Top<wembric::MessageBox>(), nullptr);
@@ -487,12 +490,11 @@ TEST_F(OptionsFormTest, TheOptionsResetDeletesTheOptionsAndRestarts) {
     EXPECT_TRUE(Restarted());
 }
 
-// A restart whose new process cannot be started (here the program file is gone) undoes the reset:
-// the options file is as it was, the game goes on holding its single-instance lock, and the
-// failure is written to the error log and told to the player.
-TEST_F(OptionsFormTest, AFailedRestartKeepsTheOptionsLogsTheFailureAndTellsThePlayer) {
-    StartWith();
-    fs::remove(Folder / "Vantorel");
+// A restart that fails at any step (here: the program file is gone, so no new process can start;
+// or the game data cannot be saved before it) leaves the options file as it was, the game goes on
+// holding its single-instance lock and its saved game untouched, and the failure is written to the
+// error log and told to the player.
+void OptionsFormTest::ResetOptionsAndExpectTheRestartToFail() {
     ASSERT_TRUE(fs::exists(DataStorage::OptionsPath));
     std::string options = ReadFile(DataStorage::OptionsPath);
     Open();
@@ -509,6 +511,24 @@ TEST_F(OptionsFormTest, AFailedRestartKeepsTheOptionsLogsTheFailureAndTellsThePl
     EXPECT_THROW(wembric::GameInstance(settings::InstanceName), wembric::GameInstanceIsAlreadyRunningException)
         << "the lock was not taken again";
     EXPECT_FALSE(fs::exists(Folder / "restarted"));
+}
+
+TEST_F(OptionsFormTest, AFailedRestartKeepsTheOptionsLogsTheFailureAndTellsThePlayer) {
+    StartWith();
+    fs::remove(Folder / "Vantorel");
+    ResetOptionsAndExpectTheRestartToFail();
+}
+
+TEST_F(OptionsFormTest, ARestartWhoseSaveFailsKeepsTheOptionsLogsTheFailureAndTellsThePlayer) {
+    WriteRestartMarkerProgram();
+    StartWith();
+    DataStorage::LoadGameData();
+    // A folder in the saved game's place: its replacement cannot be renamed over it.
+    fs::remove(DataStorage::GameDataPath);
+    fs::create_directories(fs::path(DataStorage::GameDataPath) / "kept");
+    ResetOptionsAndExpectTheRestartToFail();
+    EXPECT_TRUE(fs::is_directory(fs::path(DataStorage::GameDataPath) / "kept"));
+    fs::remove_all(DataStorage::GameDataPath);
 }
 
 // What the player did since the game data was last written (a reward claimed, play time) is
