@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -40,6 +43,8 @@
 
 namespace vantorel {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // The screens a session opens above itself are the shell's menus and forms.
@@ -71,11 +76,14 @@ void Game1::Initialize() {
     } catch (const wembric::GameInstanceIsAlreadyRunningException&) {
         wembric::GameWindow::ShowMessageBox("Error", "Another game instance is already running");
         wembric::platform::ExitProcess(0);
+    } catch (const wembric::CouldNotAcquireInstanceMutexException& error) {
+        // Not a running game: the player (or whoever helps) is told what stands in the way.
+        std::string text = std::string("The game cannot start: ") + error.what() + ".";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        wembric::GameWindow::ShowMessageBox("Error", text);
+        wembric::platform::ExitProcess(1);
     }
-    // Holding the lock, no other run of the game can be writing these folders now.
-    for (const char* folder : {DataStorage::UserDataFolder, DataStorage::RecordingsFolder, MainClass::ErrorLogFolder}) {
-        wembric::platform::AtomicFile::RemoveLeftovers(folder);
-    }
+    RemoveWriteLeftovers();
     AutosaveTimer.Restart();
     wembric::NumberNotation::AddDefaultNotations();
     DataStorage::LoadKeyConfig();
@@ -89,6 +97,23 @@ void Game1::Initialize() {
     Globals::FormTheme = wembric::ThemePool::GetTheme("default");
     SetupSessionScreens();
     ShowFirstScreen();
+}
+
+void Game1::RemoveWriteLeftovers() {
+    // Holding the lock, no other run of the game can be writing these folders now. Only what the
+    // game itself writes in each folder is looked at: a player's own hidden files stay.
+    using wembric::platform::AtomicFile;
+    AtomicFile::RemoveLeftovers(DataStorage::UserDataFolder, [](std::string_view name) {
+        return name == fs::path(DataStorage::OptionsPath).filename().string() ||
+               name == fs::path(DataStorage::GameDataPath).filename().string() ||
+               name == fs::path(DataStorage::KeyConfigPath).filename().string();
+    });
+    AtomicFile::RemoveLeftovers(DataStorage::RecordingsFolder, [](std::string_view name) {
+        return name.starts_with("recording ") && name.ends_with(".wrc");
+    });
+    AtomicFile::RemoveLeftovers(MainClass::ErrorLogFolder, [](std::string_view name) {
+        return name.starts_with("error ") && name.ends_with(".log");
+    });
 }
 
 void Game1::SetupThemes() {

@@ -39,8 +39,9 @@ public:
     wembric::DateBasedTimer AutosaveTimer;
 
     // One-time set-up before the run loop. A second running instance ends the program with
-    // "Error" / "Another game instance is already running" and exit code 0. Once the lock is
-    // held, the temporary files of saves killed before their rename are removed from the folders
+    // "Error" / "Another game instance is already running" and exit code 0; a lock that cannot be
+    // had for another reason ends it with "Error" / "The game cannot start: <why>." and exit code
+    // 1. Once the lock is held, the temporary files of saves killed before their rename are removed from the folders
     // the game writes.
     void Initialize() override;
     // The frame's work: modifier keys, the top screen, the sound-manager recorders, then the
@@ -64,6 +65,9 @@ public:
     static Game1& Instance();
 
 private:
+    // Removes what writes killed before their rename left of the options, the game data, the key
+    // configuration, recordings and error logs; nothing else in those folders.
+    static void RemoveWriteLeftovers();
     // Steps 5 to 8 of the frame: total time, lock renewal, background save, coins.
     void UpdateGameData(float ms);
     // Loads the chosen language pack with its fallback; false, with the failure logged, when it

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "framework/core/Game.h"
 #include "framework/core/Utils.h"
@@ -19,6 +20,7 @@
 #include "framework/sound/Sound.h"
 #include "framework/speech/OrvatelSettings.h"
 #include "framework/speech/Speech.h"
+#include "framework/text/LanguagePack.h"
 #include "game/common/Globals.h"
 #include "game/storage/DataStorage.h"
 #include "shared/manifest/State.h"
@@ -142,32 +144,80 @@ std::string MainClass::FailureText(std::exception_ptr failure) {
 
 std::string MainClass::OperatingSystemDescription() { return wembric::platform::OperatingSystemDescription(); }
 
-bool MainClass::StartProgram(const fs::path& program) {
-    fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+void MainClass::StartProgram(const fs::path& program) {
     std::string path = program.string();
+    if (::access(path.c_str(), X_OK) != 0) {
+        std::error_code ignored;
+        fs::permissions(program, fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
     char* arguments[] = {path.data(), nullptr};
     // Only standard input, output and error reach the new process: descriptors that libraries
     // opened without close-on-exec stay with this one.
     posix_spawn_file_actions_t actions;
-    if (::posix_spawn_file_actions_init(&actions) != 0) return false;
-    bool started = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
-    pid_t child = 0;
-    started = started && ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ) == 0;
-    ::posix_spawn_file_actions_destroy(&actions);
-    return started;
+    int error = ::posix_spawn_file_actions_init(&actions);
+    if (error == 0) {
+        error = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        pid_t child = 0;
+        if (error == 0) error = ::posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+    }
+    if (error != 0) {
+        throw std::system_error(error, std::generic_category(), "The program " + path + " could not be started again");
+    }
 }
 
-void MainClass::RestartGame() {
-    // The progress since the last save is written first (after a background save in flight), so
-    // that the new process reads it. The options are as the caller left them.
-    DataStorage::SaveGameData();
-    DataStorage::WaitForPendingSaves();
-    if (Game1::InstanceLock) Game1::InstanceLock->Dispose();
-    if (!StartProgram(fs::current_path() / "." / ProgramName)) {
-        throw std::runtime_error("The program could not be started again");
+bool MainClass::RestartGame(const RestartChange& change) {
+    bool released = false;
+    bool applied = false;
+    try {
+        // The progress since the last save is written first (after a background save in flight),
+        // so that the new process reads it.
+        DataStorage::SaveGameData();
+        DataStorage::WaitForPendingSaves();
+        if (Game1::InstanceLock) Game1::InstanceLock->Dispose();
+        released = true;
+        if (change.Apply) change.Apply();
+        applied = true;
+        StartProgram(fs::current_path() / "." / ProgramName);
+    } catch (...) {
+        RecoverFromFailedRestart(std::current_exception(), applied ? change.Undo : nullptr, released);
+        return false;
     }
     std::fflush(nullptr);
     ::_exit(0);
+}
+
+void MainClass::RecoverFromFailedRestart(std::exception_ptr failure, const std::function<void()>& undo,
+                                         bool released) {
+    std::fprintf(stderr, "The game could not restart: %s\n", FailureText(failure).c_str());
+    LogQuietly(failure);
+    if (undo) {
+        try {
+            undo();
+        } catch (...) {
+            LogQuietly(std::current_exception());
+        }
+    }
+    if (released && Game1::InstanceLock) {
+        try {
+            Game1::InstanceLock->Recheck();
+        } catch (...) {
+            LogQuietly(std::current_exception());
+        }
+    }
+    try {
+        wembric::Speech::Speak(wembric::LanguagePack::GetString("RestartFailed"));
+    } catch (...) {
+        LogQuietly(std::current_exception());
+    }
+}
+
+void MainClass::LogQuietly(std::exception_ptr failure) {
+    try {
+        ExceptionIntoFile(failure);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "The error log could not be written: %s\n", error.what());
+    }
 }
 
 }  // namespace vantorel

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace vantorel {
@@ -35,11 +36,26 @@ public:
     static void ExceptionIntoFile(std::exception_ptr failure);
     // The same for a given local time (the file name carries it to the second).
     static void ExceptionIntoFile(std::exception_ptr failure, const std::tm& localTime);
+    // What a restart changes of the player's files just before the new process starts, and how
+    // that change is undone when the program cannot be started.
+    struct RestartChange {
+        std::function<void()> Apply;
+        std::function<void()> Undo;
+    };
     // Saves the game data (once it is loaded) and waits for the write, releases the single-instance
-    // lock, starts the program's executable again from the program folder and ends this process at
-    // once (no exit handlers).
-    [[noreturn]] static void RestartGame();
+    // lock, applies the change, starts the program's executable again from the program folder and
+    // ends this process at once (no exit handlers). When a step fails, the player's files are left
+    // as they were before (an applied change is undone), the lock is taken again, the failure is
+    // written to the error log and "RestartFailed" is spoken; the game goes on and false is
+    // returned.
+    static bool RestartGame(const RestartChange& change = {});
 
+    // After a failed restart: logs the failure, undoes the change (when given), takes the lock
+    // again (when it was released) and speaks "RestartFailed".
+    static void RecoverFromFailedRestart(std::exception_ptr failure, const std::function<void()>& undo,
+                                         bool released);
+    // Writes the failure to the error log; a log that cannot be written is told on standard error.
+    static void LogQuietly(std::exception_ptr failure);
     // "error yyyy_MM_dd HH-mm-ss.log" for a local time.
     static std::string ErrorLogName(const std::tm& localTime);
     // "Operating system: <description>\r\n\r\n<the failure's full text>".
@@ -48,10 +64,11 @@ public:
     static std::string FailureText(std::exception_ptr failure);
     // The operating system by name and version (for the error log).
     static std::string OperatingSystemDescription();
-    // Adds read, write and execute for the owner to the program file's mode (the group's and
-    // others' bits stay) and starts it with no arguments and no descriptors beyond standard input,
-    // output and error; false when it could not be started.
-    static bool StartProgram(const std::filesystem::path& program);
+    // Starts the program file with no arguments and no descriptors beyond standard input, output
+    // and error. Only a file that cannot be run as it is gets read, write and execute added for its
+    // owner (the group's and others' bits stay); that this fails (a player who does not own an
+    // installed copy) is no failure. Throws std::system_error when it cannot be started.
+    static void StartProgram(const std::filesystem::path& program);
 };
 
 }  // namespace vantorel

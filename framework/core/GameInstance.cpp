@@ -24,7 +24,7 @@ GameInstance::GameInstance(const std::string& name) {
         case platform::LockResult::HeldElsewhere:
             throw GameInstanceIsAlreadyRunningException();
         case platform::LockResult::Failed:
-            throw CouldNotAcquireInstanceMutexException();
+            throw CouldNotAcquireInstanceMutexException(Describe(LockPath(name), lock_.FailureReason()));
         case platform::LockResult::Acquired:
             break;
     }
@@ -34,12 +34,21 @@ GameInstance::GameInstance(const std::string& name) {
 void GameInstance::Recheck() {
     if (lock_.StillHeld()) return;
     platform::LockFile renewed;
-    if (renewed.Acquire(LockPath(Name)) != platform::LockResult::Acquired) {
-        throw CouldNotAcquireInstanceMutexException();
+    switch (renewed.Acquire(LockPath(Name))) {
+        case platform::LockResult::Acquired:
+            break;
+        case platform::LockResult::HeldElsewhere:
+            throw CouldNotAcquireInstanceMutexException(Describe(LockPath(Name), "is held by another process"));
+        case platform::LockResult::Failed:
+            throw CouldNotAcquireInstanceMutexException(Describe(LockPath(Name), renewed.FailureReason()));
     }
     lock_ = std::move(renewed);
 }
 
 void GameInstance::Dispose() { lock_.Release(); }
+
+std::string GameInstance::Describe(const std::filesystem::path& path, const std::string& reason) {
+    return "the lock file " + path.string() + " that keeps a second copy of the game from running " + reason;
+}
 
 }  // namespace wembric

@@ -13,7 +13,9 @@ namespace wembric {
 class GameInstance {
 public:
     // Takes the lock of the given name or throws GameInstanceIsAlreadyRunningException (another
-    // process holds it) or CouldNotAcquireInstanceMutexException (it cannot be taken at all).
+    // process holds it) or CouldNotAcquireInstanceMutexException (it cannot be taken at all: its
+    // file cannot be opened or locked, is not a regular file or belongs to another account; the
+    // message says which, in plain words).
     explicit GameInstance(const std::string& name);
 
     std::string Name;
@@ -26,6 +28,8 @@ public:
     // Where the lock of a name lives: "<runtime folder>/<name>.lock", else
     // "<temporary folder>/<name>-<user id>.lock".
     static std::filesystem::path LockPath(const std::string& name);
+    // "the lock file <path> that keeps a second copy of the game from running <reason>".
+    static std::string Describe(const std::filesystem::path& path, const std::string& reason);
 
 private:
     platform::LockFile lock_;

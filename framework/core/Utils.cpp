@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "framework/core/AudioEngineLink.h"
 #include "framework/input/GameWindow.h"
 #include "framework/platform/Process.h"
+#include "framework/speech/Speech.h"
 
 namespace wembric {
 
@@ -46,6 +49,35 @@ thread_local bool inStoppableThread = false;
 void OnTerminate() {
     Utils::RaiseUnhandled(std::current_exception());
     std::abort();
+}
+
+// Speaks the text on a thread of its own and waits a moment for it: a daemon that is slow or gone
+// holds that thread, never the end of the process.
+void SpeakForAMoment(const std::string& text) {
+    struct Spoken {
+        std::mutex Lock;
+        std::condition_variable Done;
+        bool Finished = false;
+    };
+    auto spoken = std::make_shared<Spoken>();
+    try {
+        std::thread([spoken, text] {
+            try {
+                Speech::Speak(text);
+                Speech::WaitUntilSent(std::chrono::milliseconds(Utils::FatalSpeechSendMs));
+            } catch (...) {
+            }
+            {
+                std::lock_guard lock(spoken->Lock);
+                spoken->Finished = true;
+            }
+            spoken->Done.notify_all();
+        }).detach();
+    } catch (...) {
+        return;
+    }
+    std::unique_lock lock(spoken->Lock);
+    spoken->Done.wait_for(lock, std::chrono::milliseconds(Utils::FatalSpeechWaitMs), [&] { return spoken->Finished; });
 }
 
 std::string TypeName(const std::type_info& type) {
@@ -98,11 +130,17 @@ void Utils::UnhandledHandler(void*, std::exception_ptr failure) {
                          Describe(std::current_exception()).c_str());
         }
     }
+    TellPlayer(FatalErrorTitle, FatalErrorMessage);
+    // Whatever other threads still do (the main loop among them), nothing is destroyed under them.
+    platform::ExitProcessAfterFailure(1);
+}
+
+void Utils::TellPlayer(const std::string& title, const std::string& message) {
+    SpeakForAMoment(title + ". " + message);
     try {
-        GameWindow::ShowMessageBox("Fatal error", "The application will be terminated");
+        GameWindow::ShowMessageBoxFor(title, message, std::chrono::milliseconds(FatalBoxWaitMs));
     } catch (...) {
     }
-    platform::ExitProcess(1);
 }
 
 void Utils::RunGuarded(const std::function<void()>& body) {

@@ -1,9 +1,11 @@
 // The handler of failures that nothing catches. A terminate handler covers the main thread and
 // anything that escapes; threads the program starts run their bodies through Utils::RunGuarded.
 // The handler runs once, however many threads fail together: it releases the audio engine, hands
-// the failure to the game's error-log writer, tells the player and ends the process with code 1.
-// Entered again on its own thread (a terminate inside it, or from a static destructor while the
-// process exits), it ends the process with code 1 at once.
+// the failure to the game's error-log writer, tells the player (spoken through the screen reader,
+// then a message box, each waited on for a bounded time) and ends the process with code 1 from the
+// failing thread, without exit handlers: other threads may still run, so no static object is
+// destroyed. Entered again on its own thread (a terminate inside it), it ends the process with
+// code 1 at once.
 #pragma once
 
 #include <exception>
@@ -22,8 +24,19 @@ public:
 
     // Makes the given handler the one every uncaught failure reaches.
     static void SetUnhandledExceptionHandler(Handler handler);
-    // The framework's handler: engine release, callback, message box, exit code 1.
+    // The framework's handler: engine release, callback, speech and message box, exit code 1.
     static void UnhandledHandler(void* sender, std::exception_ptr failure);
+    // Tells the player "<title>. <message>" through the screen reader, waiting for it at most
+    // FatalSpeechWaitMs, then shows the message box until it is answered or FatalBoxWaitMs pass.
+    static void TellPlayer(const std::string& title, const std::string& message);
+
+    static constexpr const char* FatalErrorTitle = "Fatal error";
+    static constexpr const char* FatalErrorMessage = "The application will be terminated";
+    // The speech is handed to the daemon within FatalSpeechSendMs, and waited for at most
+    // FatalSpeechWaitMs; the box stays at most FatalBoxWaitMs.
+    static constexpr int FatalSpeechSendMs = 1000;
+    static constexpr int FatalSpeechWaitMs = 1500;
+    static constexpr int FatalBoxWaitMs = 5000;
     // Sends a failure to the installed handler (the framework's when none was set).
     static void RaiseUnhandled(std::exception_ptr failure);
 

@@ -70,6 +70,12 @@ void GameWindow::ShowMessageBox(const std::string& title, const std::string& mes
                                           message.empty() ? nullptr : message.c_str());
 }
 
+void GameWindow::ShowMessageBoxFor(const std::string& title, const std::string& message,
+                                   std::chrono::milliseconds limit) {
+    platform::Sdl3().ShowSimpleMessageBoxFor(title.empty() ? nullptr : title.c_str(),
+                                             message.empty() ? nullptr : message.c_str(), limit);
+}
+
 namespace {
 
 bool StoppedByCtrl(orvatel::ScreenReaderType type) {

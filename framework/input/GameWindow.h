@@ -35,6 +35,9 @@ public:
     void PollEvents();
     // A modal information message box; without a display it fails silently.
     static void ShowMessageBox(const std::string& title, const std::string& message);
+    // The same box, closed unanswered once the limit passes; returns by then at the latest.
+    static void ShowMessageBoxFor(const std::string& title, const std::string& message,
+                                  std::chrono::milliseconds limit);
 
     // Follows a switch of speech back end: with the system voice or Speech Dispatcher Ctrl
     // silences speech (screen readers handle Ctrl themselves); with JAWS the keyboard is grabbed.

@@ -30,15 +30,15 @@ void WriteAll(int descriptor, std::span<const uint8_t> bytes, const fs::path& pa
 
 bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// Whether a file name is one this writer gives its temporary files: "." + the target's name + "."
-// + the six letters or digits mkostemp puts in place of "XXXXXX".
-bool IsTemporaryName(std::string_view name) {
+// The target's name when a file name is one this writer gives its temporary files ("." + the
+// target's name + "." + the six letters or digits mkostemp puts in place of "XXXXXX"), else "".
+std::string_view TemporaryTarget(std::string_view name) {
     constexpr std::size_t Suffix = 6;
-    if (name.size() < 3 + Suffix || name.front() != '.' || name[name.size() - Suffix - 1] != '.') return false;
+    if (name.size() < 3 + Suffix || name.front() != '.' || name[name.size() - Suffix - 1] != '.') return {};
     for (char c : name.substr(name.size() - Suffix)) {
-        if (!IsLetterOrDigit(c)) return false;
+        if (!IsLetterOrDigit(c)) return {};
     }
-    return true;
+    return name.substr(1, name.size() - Suffix - 2);
 }
 
 // The rename itself reaches the disk only with its folder.
@@ -79,12 +79,14 @@ void AtomicFile::WriteAllText(const fs::path& path, std::string_view text) {
     WriteAllBytes(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-void AtomicFile::RemoveLeftovers(const fs::path& folder) {
+void AtomicFile::RemoveLeftovers(const fs::path& folder, const std::function<bool(std::string_view name)>& writtenHere) {
     std::error_code error;
     fs::directory_iterator entries(folder, error);
     if (error) return;
     for (const auto& entry : entries) {
-        if (!IsTemporaryName(entry.path().filename().string())) continue;
+        std::string name = entry.path().filename().string();
+        std::string_view target = TemporaryTarget(name);
+        if (target.empty() || !writtenHere(target)) continue;
         if (!fs::is_regular_file(entry.symlink_status(error))) continue;
         fs::remove(entry.path(), error);
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -19,10 +20,13 @@ public:
     // The text's bytes as they are (UTF-8, no byte-order mark).
     static void WriteAllText(const std::filesystem::path& path, std::string_view text);
 
-    // Removes the temporary files that writes killed before their rename left in the folder (the
-    // regular files named ".<name>.XXXXXX", six letters or digits); nothing else is touched, and a
-    // missing folder is no error. Only for folders no write of this program is running in.
-    static void RemoveLeftovers(const std::filesystem::path& folder);
+    // Removes the temporary files that writes killed before their rename left in the folder: the
+    // regular files named ".<name>.XXXXXX" (six letters or digits) whose <name> is one of a file
+    // the program writes there, as `writtenHere` tells; nothing else is touched (a player's own
+    // ".options.backup" has the same shape), and a missing folder is no error. Only for folders no
+    // write of this program is running in.
+    static void RemoveLeftovers(const std::filesystem::path& folder,
+                                const std::function<bool(std::string_view name)>& writtenHere);
 };
 
 }  // namespace wembric::platform

@@ -1,5 +1,6 @@
 #include "framework/platform/Process.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -161,5 +162,16 @@ void BeforeExitProcess(std::function<void()> hook) {
 }
 
 void ExitProcessNow(int code) { std::_Exit(code); }
+
+void ExitProcessAfterFailure(int code) {
+    std::fflush(nullptr);
+    ExitFunction exit;
+    {
+        std::lock_guard lock(exitLock);
+        exit = exitFunction;
+    }
+    if (exit) exit(code);
+    std::_Exit(code);
+}
 
 }  // namespace wembric::platform

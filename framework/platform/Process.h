@@ -32,5 +32,9 @@ void SetExitFunction(ExitFunction exit);
 void BeforeExitProcess(std::function<void()> hook);
 // Ends the process at once with the code: no hooks, no exit handlers, no destruction of statics.
 [[noreturn]] void ExitProcessNow(int code);
+// The end after a fatal failure, from whichever thread: what the standard streams still buffer is
+// written, then the process ends with the code without the hooks and without exit handlers, so
+// no static object is destroyed under threads that still run. Tests' replaced exit is honoured.
+[[noreturn]] void ExitProcessAfterFailure(int code);
 
 }  // namespace wembric::platform

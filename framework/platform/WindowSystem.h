@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,12 @@ public:
     // Copies the window layer's key-down state, ScancodeCount entries.
     virtual void GetKeyboardState(std::array<bool, ScancodeCount>& state) = 0;
     virtual void ShowSimpleMessageBox(const char* title, const char* message) = 0;
+    // The same box, waited on for at most `limit`: unanswered by then, it is closed and the call
+    // returns. This default, for layers that cannot close a box, waits as ShowSimpleMessageBox does.
+    virtual void ShowSimpleMessageBoxFor(const char* title, const char* message, std::chrono::milliseconds limit) {
+        (void)limit;
+        ShowSimpleMessageBox(title, message);
+    }
     virtual bool SetClipboardText(const char* text) = 0;
     virtual uint64_t GetTicksNS() = 0;
     virtual void DelayNS(uint64_t ns) = 0;

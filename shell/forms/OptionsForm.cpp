@@ -1,7 +1,12 @@
 #include "shell/forms/OptionsForm.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "entities/configurator/KeyMapConfiguratorForm.h"
 #include "entities/dialogs/MessageBox.h"
@@ -12,6 +17,7 @@
 #include "framework/forms/SliderControl.h"
 #include "framework/forms/TabControl.h"
 #include "framework/input/Keyboard.h"
+#include "framework/platform/AtomicFile.h"
 #include "framework/screens/ScreenStack.h"
 #include "framework/sound/Sound.h"
 #include "framework/sound/SoundManager.h"
@@ -317,8 +323,16 @@ void OptionsForm::resetOptionsOnClick() {
 
 void OptionsForm::resetOptions() {
     if (!std::filesystem::exists(DataStorage::OptionsPath)) return;
-    std::filesystem::remove(DataStorage::OptionsPath);
-    MainClass::RestartGame();
+    // The options go only once everything else of the restart is done; a new process that cannot
+    // be started gets them back as they were.
+    auto kept = std::make_shared<std::string>();
+    MainClass::RestartGame({[kept] {
+                                std::ifstream in(DataStorage::OptionsPath, std::ios::binary);
+                                if (!in.is_open()) throw std::runtime_error("The options cannot be read");
+                                *kept = {std::istreambuf_iterator<char>(in), {}};
+                                std::filesystem::remove(DataStorage::OptionsPath);
+                            },
+                            [kept] { wembric::platform::AtomicFile::WriteAllText(DataStorage::OptionsPath, *kept); }});
 }
 
 void OptionsForm::resetKeyConfigOnClick() {

@@ -142,7 +142,13 @@ void UpdateProcessScreen::Update(float ms) {
             StepDownloading(ms);
             break;
         case Phase::Finished:
-            if (UpdateTask.IsCompletedSuccessfully()) MainClass::RestartGame();
+            // A restart that fails was told and logged: the screen then waits for Return, as after
+            // a failed update, instead of trying again every frame.
+            if (UpdateTask.IsCompletedSuccessfully() && !MainClass::RestartGame()) {
+                std::lock_guard lock(progress_->Lock);
+                progress_->Text = LanguagePack::GetString("RestartFailed");
+                progress_->State = Phase::Failed;
+            }
             break;
         case Phase::Failed:
             if (TakePress(WbKeys::RETURN)) {

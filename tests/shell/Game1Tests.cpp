@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -21,6 +23,7 @@
 #include "framework/forms/AudioForm.h"
 #include "framework/menus/MenuScreen.h"
 #include "framework/sound/SoundManager.h"
+#include "shell/MainClass.h"
 #include "framework/text/LanguagePack.h"
 #include "game/common/Globals.h"
 #include "game/modes/GameMode.h"
@@ -225,9 +228,19 @@ TEST_F(Game1Test, AStartRemovesWhatSavesKilledBeforeTheirRenameLeftBehind) {
 
     fs::create_directories("userData/recordings");
     fs::create_directories("userData/errorLogs");
-    const std::vector<fs::path> leftovers{"userData/.settings.dat.a1B2c3", "userData/recordings/.recording 1.wrc.Zz09Aa",
+    const std::vector<fs::path> leftovers{"userData/.settings.dat.a1B2c3", "userData/.keyConfig.json.k3Y9aB",
+                                          "userData/recordings/.recording 1.wrc.Zz09Aa",
                                           "userData/errorLogs/.error 2024_01_01 10-00-00.log.QWERTY"};
-    const std::vector<fs::path> kept{"userData/.hidden",
+    // Hidden files of the same shape whose names are not those of a file the game writes there:
+    // the player's own, such as a backup of the options.
+    const std::vector<fs::path> kept{"userData/.options.backup",
+                                     "userData/.notes.txt.ABCDEF",
+                                     "userData/.settings.dat.backup.ABCDEF",
+                                     "userData/recordings/.my take.ogg.ABCDEF",
+                                     "userData/recordings/.save.dat.ABCDEF",
+                                     "userData/errorLogs/.summary.txt.QWERTY",
+                                     "userData/errorLogs/.settings.dat.ABCDEF",
+                                     "userData/.hidden",
                                      "userData/.notes.txt.bak",
                                      "userData/.save.dat.ABC-12",
                                      "userData/.save.dat.ABCDEFG",
@@ -269,6 +282,31 @@ TEST_F(Game1Test, ASecondInstanceIsToldAndEndsWithCodeZero) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "MessageBox Error / Another game instance is already running"),
               calls.end());
     EXPECT_FALSE(fs::exists(DataStorage::KeyConfigPath));
+}
+
+// A lock that cannot be had for another reason than a running game (here its file in the shared
+// folder belongs to another account) is told in plain words, and the start ends with code 1
+// before anything of the player's is read or written; it is no fatal error.
+TEST_F(Game1Test, ALockThatCannotBeHadIsToldInPlainWordsAndEndsTheStartWithOne) {
+    fs::path lock = wembric::GameInstance::LockPath(settings::InstanceName);
+    fs::create_directories(lock.parent_path());
+    std::ofstream(lock) << "";
+    ASSERT_EQ(::chown(lock.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+    wembric::testing::ExitTrap trap;
+    try {
+        StartGame();
+        FAIL() << "the game started without its lock";
+    } catch (const wembric::testing::ProcessExited& exited) {
+        EXPECT_EQ(exited.Code, 1);
+    }
+    const std::string told = "MessageBox Error / The game cannot start: the lock file " + lock.string() +
+                             " that keeps a second copy of the game from running belongs to another account.";
+    auto& calls = Windows->Calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), told), calls.end()) << ::testing::PrintToString(calls);
+    for (const auto& call : calls) EXPECT_EQ(call.find("Fatal error"), std::string::npos) << call;
+    EXPECT_FALSE(fs::exists(DataStorage::KeyConfigPath));
+    EXPECT_FALSE(fs::exists(MainClass::ErrorLogFolder));
 }
 
 TEST_F(Game1Test, FramesDoNoGameDataWorkBeforeTheGameDataIsLoaded) {

@@ -149,9 +149,10 @@ TEST_F(MainClassTest, TheWindowLayerStartsBeforeTheAudioEngineOpensItsDevice) {
     EXPECT_EXIT(StartOnStartOrderWindows(), ::testing::ExitedWithCode(0), "");
 }
 
-// The restart, in a child process: the program file gets read, write and execute for its owner
-// added to what it had, and is started again from the program folder; the process ends at once
-// with code 0. The new process inherits no descriptor beyond standard input, output and error, not
+// The restart, in a child process: a program file that cannot be run as it is gets read, write and
+// execute for its owner added to what it had (one that can keeps its mode: an installed copy is
+// often not the player's to change), and is started again from the program folder; the process
+// ends at once with code 0. The new process inherits no descriptor beyond standard input, output and error, not
 // even one a library left open without close-on-exec.
 TEST_F(MainClassTest, RestartStartsTheProgramAgainAndEndsThisProcess) {
     struct Case {
@@ -162,7 +163,8 @@ TEST_F(MainClassTest, RestartStartsTheProgramAgainAndEndsThisProcess) {
         {fs::perms(0640), fs::perms(0740)},
         {fs::perms(0755), fs::perms(0755)},
         {fs::perms(0600), fs::perms(0700)},
-        {fs::perms(0505), fs::perms(0705)},
+        {fs::perms(0505), fs::perms(0505)},
+        {fs::perms(0500), fs::perms(0500)},
     };
     fs::path program = Folder / "Vantorel";
     fs::path descriptors = Folder / "descriptors";

@@ -7,9 +7,12 @@
 #include <fstream>
 
 #include "ScreensTestSupport.h"
+#include "VantorelSettings.h"
 #include "entities/configurator/KeyMapConfiguratorForm.h"
 #include "entities/dialogs/MessageBox.h"
 #include "entities/notation/NumberNotation.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/GameInstance.h"
 #include "framework/forms/AudioFormTheme.h"
 #include "framework/forms/ButtonControl.h"
 #include "framework/forms/CheckboxControl.h"
@@ -23,6 +26,7 @@
 #include "game/common/Globals.h"
 #include "game/stats/StatItemRules.h"
 #include "game/storage/DataStorage.h"
+#include "shell/MainClass.h"
 #include "shell/forms/OptionsForm.h"
 #include "shell/menus/BallLoopSelectionMenu.h"
 #include "shell/menus/LanguageSelectMenuClass.h"
@@ -94,6 +98,9 @@ protected:
         TakeTexts();
         TakePlayed();
     }
+    // Answers yes to resetting the options while the restart cannot succeed, and checks that
+    // nothing of the player's was lost and that the failure was logged and told.
+    void ResetOptionsAndExpectTheRestartToFail();
     // Answers the question on top: yes is the button after the text, no is Escape.
     void Answer(bool yes) {
         ASSERT_NE(Top<wembric::MessageBox>(), nullptr);
@@ -481,6 +488,47 @@ TEST_F(OptionsFormTest, TheOptionsResetDeletesTheOptionsAndRestarts) {
     EXPECT_EXIT(Tap(WbKeys::RETURN), ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(fs::exists(DataStorage::OptionsPath));
     EXPECT_TRUE(Restarted());
+}
+
+// A restart that fails at any step (here: the program file is gone, so no new process can start;
+// or the game data cannot be saved before it) leaves the options file as it was, the game goes on
+// holding its single-instance lock and its saved game untouched, and the failure is written to the
+// error log and told to the player.
+void OptionsFormTest::ResetOptionsAndExpectTheRestartToFail() {
+    ASSERT_TRUE(fs::exists(DataStorage::OptionsPath));
+    std::string options = ReadFile(DataStorage::OptionsPath);
+    Open();
+    Reach(Form->ResetOptions);
+    Tap(WbKeys::RETURN);
+    Tap(WbKeys::TAB);
+    TakeTexts();
+    Tap(WbKeys::RETURN);
+    ASSERT_TRUE(fs::exists(DataStorage::OptionsPath)) << "the options were lost";
+    EXPECT_EQ(ReadFile(DataStorage::OptionsPath), options);
+    EXPECT_TRUE(Holding(TakeTexts(), EnglishText("RestartFailed")));
+    ASSERT_TRUE(fs::is_directory(MainClass::ErrorLogFolder));
+    EXPECT_FALSE(fs::is_empty(MainClass::ErrorLogFolder)) << "no error log";
+    EXPECT_THROW(wembric::GameInstance(settings::InstanceName), wembric::GameInstanceIsAlreadyRunningException)
+        << "the lock was not taken again";
+    EXPECT_FALSE(fs::exists(Folder / "restarted"));
+}
+
+TEST_F(OptionsFormTest, AFailedRestartKeepsTheOptionsLogsTheFailureAndTellsThePlayer) {
+    StartWith();
+    fs::remove(Folder / "Vantorel");
+    ResetOptionsAndExpectTheRestartToFail();
+}
+
+TEST_F(OptionsFormTest, ARestartWhoseSaveFailsKeepsTheOptionsLogsTheFailureAndTellsThePlayer) {
+    WriteRestartMarkerProgram();
+    StartWith();
+    DataStorage::LoadGameData();
+    // A folder in the saved game's place: its replacement cannot be renamed over it.
+    fs::remove(DataStorage::GameDataPath);
+    fs::create_directories(fs::path(DataStorage::GameDataPath) / "kept");
+    ResetOptionsAndExpectTheRestartToFail();
+    EXPECT_TRUE(fs::is_directory(fs::path(DataStorage::GameDataPath) / "kept"));
+    fs::remove_all(DataStorage::GameDataPath);
 }
 
 // What the player did since the game data was last written (a reward claimed, play time) is

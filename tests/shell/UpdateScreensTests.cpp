@@ -202,6 +202,27 @@ TEST_F(UpdateProcessTest, ACompletedUpdateRestartsTheProgram) {
     EXPECT_TRUE(Restarted());
 }
 
+// An installed update whose restart fails (here the program file is gone): the failure is told
+// once and logged, not tried again every frame, and Return closes the screen as after a failed
+// update.
+TEST_F(UpdateProcessTest, AFailedRestartAfterTheUpdateIsToldOnceAndReturnCloses) {
+    Service.Serve("data/new.bin", "new content");
+    Open();
+    ASSERT_TRUE(FramesUntil([&] { return Screen->State() == Phase::Finished; }));
+    Screen->UpdateTask.Wait();
+    ASSERT_TRUE(FramesUntil([&] { return SpokenCount(Speech->Texts(), "UpdateProcessScreenFinished") > 0; }));
+    TakeTexts();
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(TakeTexts(), std::vector<std::string>{EnglishText("RestartFailed")});
+    EXPECT_EQ(Screen->State(), Phase::Failed);
+    EXPECT_EQ(ErrorLogs().size(), 1u);
+    Tap(WbKeys::RETURN);
+    EXPECT_EQ(Closed, 1);
+    EXPECT_EQ(ReadFile("data/new.bin"), "new content");
+}
+
 TEST_F(UpdateProcessTest, AnUpdateThatDownloadsNothingFinishesByItsSuccess) {
     std::ofstream("data/old.bin") << "old";
     Service.Remove("data/old.bin");

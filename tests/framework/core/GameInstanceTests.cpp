@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,6 +160,78 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, ALinkInPlaceOfTheLockFileIsNotFollowe
     std::string text;
     kept >> text;
     EXPECT_EQ(text, "kept");
+}
+
+// A lock file of the right name that another account made (a file only that account could have
+// made) is not this account's lock: whether that account holds it locked or it merely lies there
+// readable by all, it is refused as a lock that cannot be had, never taken for a running game, and
+// the failure says why in plain words. So is something other than a regular file in its place.
+TEST_F(SingleInstanceWithoutRuntimeFolder, ALockFileThatAnotherAccountMadeIsRefusedAndSaysWhy) {
+    constexpr uid_t OtherAccount = 12345;
+    struct Case {
+        const char* Name;
+        bool Folder;
+        mode_t Mode;
+        bool HeldByTheOther;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"held locked by the other account", false, 0600, true, "belongs to another account"},
+        {"mode 0644, not held", false, 0644, false, "belongs to another account"},
+        {"a folder of this account in its place", true, 0700, false, "is not a regular file"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        std::filesystem::path lock = GameInstance::LockPath("Vantorel");
+        std::filesystem::remove_all(lock);
+        if (test.Folder) {
+            std::filesystem::create_directory(lock);
+        } else {
+            std::ofstream(lock) << "";
+            ASSERT_EQ(::chown(lock.c_str(), OtherAccount, OtherAccount), 0);
+        }
+        ASSERT_EQ(::chmod(lock.c_str(), test.Mode), 0);
+        int held = -1;
+        if (test.HeldByTheOther) {
+            held = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        }
+        // The child is not the holder of the descriptor's lock: flock locks belong to the open file.
+        EXPECT_EQ(InChild([] { return TryLock("Vantorel"); }), 20);
+        try {
+            GameInstance instance("Vantorel");
+            ADD_FAILURE() << "the lock was taken";
+        } catch (const GameInstanceIsAlreadyRunningException&) {
+            ADD_FAILURE() << "taken for a running game";
+        } catch (const CouldNotAcquireInstanceMutexException& error) {
+            EXPECT_NE(std::string(error.what()).find(test.Reason), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(lock.string()), std::string::npos) << error.what();
+        }
+        if (held >= 0) ::close(held);
+    }
+}
+
+// The same lock file seen by an unprivileged account (not root, which may open any file): it cannot
+// even be opened, and the failure still says whose it is.
+TEST_F(SingleInstanceWithoutRuntimeFolder, AnUnprivilegedAccountIsToldWhoseTheLockFileIs) {
+    // The name that account's lock has in the shared folder, made by another account.
+    std::filesystem::path lock = folder_ / "Vantorel-12346.lock";
+    std::ofstream(lock) << "";
+    ASSERT_EQ(::chown(lock.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+    EXPECT_EQ(InChild([] {
+                  if (::setresgid(12346, 12346, 12346) != 0 || ::setresuid(12346, 12346, 12346) != 0) return 98;
+                  try {
+                      GameInstance instance("Vantorel");
+                      return 0;
+                  } catch (const GameInstanceIsAlreadyRunningException&) {
+                      return 10;
+                  } catch (const CouldNotAcquireInstanceMutexException& error) {
+                      return std::string(error.what()).find("belongs to another account") != std::string::npos ? 20 : 21;
+                  }
+              }),
+              20);
 }
 
 }  // namespace
