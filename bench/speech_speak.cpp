@@ -7,8 +7,14 @@
 // Each call interrupts, as the menus speak. The first call of a run (it makes the back end and
 // starts its thread) is left out.
 //
-// Figures: see the closing note of the change that brought the speech thread; run with
-//   bench_speech_speak --benchmark_repetitions=3
+// Release build, 3 repetitions in one run (--benchmark_repetitions=3) on the shared 8-core machine
+// (Debian 12, g++ 12, load average about 31), about 2 million calls a repetition:
+//   daemon    p50          p99              longest call
+//   healthy   0.24-0.26 us 0.40-0.57 us     4.8-8.1 ms
+//   mute      0.23-0.25 us 0.33-0.34 us     4.1-12.1 ms
+// The longest calls are the calling thread losing its core on the loaded machine. Before the
+// speech thread, Speak waited on the daemon itself: for every reply of a mute daemon up to its
+// timeout (1.5 s), with a daemon answering after 1.4 s each key held the frame 4.2 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
