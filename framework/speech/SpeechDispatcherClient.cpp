@@ -132,19 +132,19 @@ int32_t SpeechDispatcherClient::ParseMessageId(const std::string& line) {
     bool negative = false;
     if (first < last && (piece[first] == '+' || piece[first] == '-')) negative = piece[first++] == '-';
     const std::string shown = WithoutLineEnd(piece);
-    if (first == last) throw FormatException("The message id \"" + shown + "\" is not a number");
+    if (first == last) throw FormatException("The message id \"" + shown + "\" of Speech Dispatcher is not a number");
     int64_t value = 0;
     for (std::size_t index = first; index < last; ++index) {
         char c = piece[index];
-        if (c < '0' || c > '9') throw FormatException("The message id \"" + shown + "\" is not a number");
+        if (c < '0' || c > '9') throw FormatException("The message id \"" + shown + "\" of Speech Dispatcher is not a number");
         value = value * 10 + (c - '0');
         if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) {
-            throw OverflowException("The message id \"" + shown + "\" is out of range");
+            throw OverflowException("The message id \"" + shown + "\" of Speech Dispatcher is out of range");
         }
     }
     if (negative) value = -value;
     if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
-        throw OverflowException("The message id \"" + shown + "\" is out of range");
+        throw OverflowException("The message id \"" + shown + "\" of Speech Dispatcher is out of range");
     }
     return static_cast<int32_t>(value);
 }

@@ -33,7 +33,9 @@ esac
 # Daemons that this test or the start program started; all end with the test.
 stand_in_pids="$work/stand-in.pids"
 fault_cleanup() {
+  local status=$?
   [[ -f "$stand_in_pids" ]] && xargs -r kill <"$stand_in_pids" 2>/dev/null || true
+  (exit "$status")
   startup_cleanup
 }
 trap fault_cleanup EXIT
@@ -109,6 +111,15 @@ wait_for_last_text() {
   fail "the daemon's last text is \"$(last_spoken)\", not \"$1\"; spoken: $(spoken | tr '\n' '|')"
 }
 
+# tap_times <key> <count>: the key pressed count times in one xdotool run, each press held and
+# each release kept for a fifth of a second, so that the program sees every press and every
+# release in a frame of its own.
+tap_times() {
+  local steps=()
+  for _ in $(seq "$2"); do steps+=(keydown "$1" sleep 0.2 keyup "$1" sleep 0.2); done
+  xdotool "${steps[@]}"
+}
+
 # error_log_count: the error logs written so far.
 error_log_count() { find "$error_logs" -name '*.log' 2>/dev/null | wc -l; }
 
@@ -128,7 +139,7 @@ xdotool windowfocus --sync "$window"
 
 # Three keys while the fault holds.
 begin_fault
-for _ in 1 2 3; do tap Down; done
+tap_times Down 3
 case "$fault" in
   slow1400 | slow2000 | other) wait_for_last_text "$(item 3)" 60 ;;
   *)
