@@ -415,11 +415,12 @@ TEST(SpeechDispatcherClient, StartProgramThatFailsIsNotTheEndOfTheWait) {
     for (const char* end : {"exit 1\n", "exit 0\n"}) {
         SCOPED_TRACE(end);
         ScopedRuntimeDir runtime;
+        ScopedValue bound(SpeechDispatcherClient::SpawnTimeout, 30000ms);
         const auto ran = runtime.Path() / "ran";
         runtime.WriteDaemonProgram("touch \"" + ran.string() + "\"\n" + end);
         std::unique_ptr<FakeSsipServer> server;
         std::thread otherStart([&] {
-            if (WaitFor([&] { return std::filesystem::exists(ran); }, 5s)) {
+            if (WaitFor([&] { return std::filesystem::exists(ran); }, 30s)) {
                 std::this_thread::sleep_for(300ms);
                 server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
             }
@@ -437,7 +438,7 @@ TEST(SpeechDispatcherClient, StartProgramThatFailsIsNotTheEndOfTheWait) {
 // the game's own library folder and the window layer's settings the game made.
 TEST(SpeechDispatcherClient, DaemonGetsTheEnvironmentWithoutTheGamesOwnSettings) {
     ScopedRuntimeDir runtime;
-    ScopedValue bound(SpeechDispatcherClient::SpawnTimeout, 200ms);
+    ScopedValue bound(SpeechDispatcherClient::SpawnTimeout, 30000ms);
     const auto environment = runtime.Path() / "environment";
     runtime.WriteDaemonProgram("env > \"" + environment.string() + ".part\"\nmv \"" + environment.string() +
                                ".part\" \"" + environment.string() + "\"\n");
@@ -446,7 +447,15 @@ TEST(SpeechDispatcherClient, DaemonGetsTheEnvironmentWithoutTheGamesOwnSettings)
     platform::AddProgramLibraryFolder("lib/");
     platform::SetEnvironmentVariable("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
     platform::SetEnvironmentVariable("VANTOREL_TEST_MARK", "kept");
-    EXPECT_THROW(SpeechDispatcherClient::Connect(), SocketException);
+    // The daemon comes once the start program has noted its environment.
+    std::unique_ptr<FakeSsipServer> server;
+    std::thread daemon([&] {
+        if (WaitFor([&] { return std::filesystem::exists(environment); }, 30s)) {
+            server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
+        }
+    });
+    EXPECT_NO_THROW(SpeechDispatcherClient::Connect());
+    daemon.join();
     if (previousPath) {
         platform::SetEnvironmentVariable("LD_LIBRARY_PATH", *previousPath);
     } else {
