@@ -136,7 +136,9 @@ int32_t SpeechDispatcherClient::ParseMessageId(const std::string& line) {
     int64_t value = 0;
     for (std::size_t index = first; index < last; ++index) {
         char c = piece[index];
-        if (c < '0' || c > '9') throw FormatException("The message id \"" + shown + "\" of Speech Dispatcher is not a number");
+        if (c < '0' || c > '9') {
+            throw FormatException("The message id \"" + shown + "\" of Speech Dispatcher is not a number");
+        }
         value = value * 10 + (c - '0');
         if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) {
             throw OverflowException("The message id \"" + shown + "\" of Speech Dispatcher is out of range");
@@ -387,7 +389,8 @@ std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect(const Se
     EnsureLinux();
     auto open = [&] {
         return std::unique_ptr<SpeechDispatcherClient>(
-            new SpeechDispatcherClient(ConnectSocket(settings.SocketPath, settings.Timeout, cancel), settings.Timeout, cancel));
+            new SpeechDispatcherClient(ConnectSocket(settings.SocketPath, settings.Timeout, cancel), settings.Timeout,
+                                       cancel));
     };
     try {
         return open();
