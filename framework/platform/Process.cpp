@@ -1,8 +1,10 @@
 #include "framework/platform/Process.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +13,10 @@
 // windows.h names its own functions after ours; the declarations of Process.h are meant here.
 #undef GetEnvironmentVariable
 #undef SetEnvironmentVariable
+#else
+#include <unistd.h>
+
+extern char** environ;
 #endif
 
 namespace wembric::platform {
@@ -20,6 +26,15 @@ namespace {
 std::mutex exitLock;
 ExitFunction exitFunction;
 std::vector<std::function<void()>> exitHooks;
+
+// The library folders this program put on the search path for itself.
+std::mutex libraryFoldersLock;
+std::vector<std::string> libraryFolders;
+
+void RememberLibraryFolder(const std::string& folder) {
+    std::lock_guard lock(libraryFoldersLock);
+    libraryFolders.push_back(folder);
+}
 
 // A path from UTF-8 text, and back: on Windows the narrow forms of std::filesystem::path are not
 // UTF-8, so they would garble a folder name that is not ASCII.
@@ -98,6 +113,54 @@ void SetEnvironmentVariable(const std::string& name, const std::string& value) {
 
 #else
 
+namespace {
+
+// The window layer's settings (SDL_...) the program was started with; those it has now and did
+// not have then are its own.
+std::vector<std::string> SdlSettings() {
+    std::vector<std::string> settings;
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::string_view(*entry).starts_with("SDL_")) settings.emplace_back(*entry);
+    }
+    return settings;
+}
+
+const std::vector<std::string> startSdlSettings = SdlSettings();
+
+// The search path without the program's own library folders.
+std::string WithoutOwnLibraryFolders(const std::string& path) {
+    std::lock_guard lock(libraryFoldersLock);
+    std::vector<std::string> kept;
+    for (std::size_t start = 0; start <= path.size();) {
+        auto end = std::min(path.find(':', start), path.size());
+        std::string folder = path.substr(start, end - start);
+        if (std::find(libraryFolders.begin(), libraryFolders.end(), folder) == libraryFolders.end()) {
+            kept.push_back(folder);
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (std::size_t index = 0; index < kept.size(); ++index) joined += (index ? ":" : "") + kept[index];
+    return joined;
+}
+
+}  // namespace
+
+std::vector<std::string> ForeignProgramEnvironment() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string variable = *entry;
+        if (variable.starts_with("LD_LIBRARY_PATH=")) {
+            std::string path = WithoutOwnLibraryFolders(variable.substr(16));
+            if (!path.empty()) environment.push_back("LD_LIBRARY_PATH=" + path);
+        } else if (!variable.starts_with("SDL_") ||
+                   std::find(startSdlSettings.begin(), startSdlSettings.end(), variable) != startSdlSettings.end()) {
+            environment.push_back(variable);
+        }
+    }
+    return environment;
+}
+
 std::filesystem::path ProgramFolder() {
     std::error_code error;
     auto self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -124,6 +187,7 @@ void AddProgramLibraryFolder(const std::string& directory) {
     const std::string variable = "LD_LIBRARY_PATH", separator = ":";
 #endif
     std::string folder = PathToUtf8(ProgramFolder() / PathFromUtf8(directory));
+    RememberLibraryFolder(folder);
     auto current = GetEnvironmentVariable(variable);
     // A restarted program inherits the folder from the run before: the path does not grow.
     if (current && (separator + *current + separator).find(separator + folder + separator) != std::string::npos)

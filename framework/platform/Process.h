@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wembric::platform {
 
@@ -20,6 +21,13 @@ void SetEnvironmentVariable(const std::string& name, const std::string& value);
 // elsewhere. An unset or empty variable gets the folder alone; a path that already holds the
 // folder (inherited from the run before a restart) stays as it is.
 void AddProgramLibraryFolder(const std::string& directory);
+
+#ifndef _WIN32
+// The environment for a program that is not part of this one (the speech daemon, which serves
+// the whole session): this process's environment without what it set for itself, its library
+// folders on LD_LIBRARY_PATH and the window layer's settings (SDL_...) it did not start with.
+std::vector<std::string> ForeignProgramEnvironment();
+#endif
 
 // Ends the process through the orderly exit (exit handlers run), after the hooks registered with
 // BeforeExitProcess. Tests replace the exit with one that throws, so that end-of-frame paths can be

@@ -37,6 +37,8 @@ public:
 
     // The back end in use; null before the first choice.
     IScreenReader* CurrentScreenReader() const { return current_.get(); }
+    // The back end in use, kept alive for a caller that uses it without the output's lock.
+    std::shared_ptr<IScreenReader> SharedScreenReader() const { return current_; }
     // The type of the back end in use; Non when there is none.
     ScreenReaderType CurrentType() const;
     // The priorities in their order of insertion.
@@ -63,7 +65,7 @@ public:
 private:
     void SwitchTo(std::unique_ptr<IScreenReader> reader);
 
-    std::unique_ptr<IScreenReader> current_;
+    std::shared_ptr<IScreenReader> current_;
     std::vector<Priority> priorities_;
     bool preferSapi_ = false;
     std::shared_ptr<IScreenReaderFactory> factory_;

@@ -4,6 +4,7 @@
 
 #include "framework/platform/ProcessList.h"
 #include "framework/speech/OrvatelSettings.h"
+#include "framework/speech/Speech.h"
 #include "framework/speech/SpeechExceptions.h"
 #include "framework/speech/TextEncoding.h"
 
@@ -170,53 +171,15 @@ bool SpeechDispatcher::IsAvailable() {
 #endif
 }
 
-SpeechDispatcher::SpeechDispatcher() : client_(ConnectNamed()) {}
+SpeechDispatcher::SpeechDispatcher(std::shared_ptr<SpeechClock> clock)
+    : thread_(SpeechDispatcherClient::CurrentSettings(), OrvatelSettings::ClientName,
+              {[](std::exception_ptr failure) { Speech::ReportLost(failure); }, [] { Speech::ReportWorking(); }},
+              std::move(clock)) {}
 
-std::unique_ptr<SpeechDispatcherClient> SpeechDispatcher::ConnectNamed() {
-    auto client = SpeechDispatcherClient::Connect();
-    client->SetClientName(OrvatelSettings::ClientName);
-    return client;
-}
+void SpeechDispatcher::Speak(const std::string& text, bool interrupt) { thread_.Speak(text, interrupt); }
 
-// Runs the action on the connection, connecting first when there is none; a connection that
-// failed is dropped, so the next use connects afresh.
-template <class Action>
-void SpeechDispatcher::OnConnection(Action action) {
-    try {
-        if (!client_) client_ = ConnectNamed();
-        action(*client_);
-    } catch (const SocketException&) {
-        client_.reset();
-        throw;
-    } catch (const IOException&) {
-        client_.reset();
-        throw;
-    }
-}
+void SpeechDispatcher::Stop() { thread_.Stop(); }
 
-template <class Action>
-void SpeechDispatcher::WithReconnect(Action action) {
-    const bool connected = client_ != nullptr;
-    try {
-        OnConnection(action);
-        return;
-    } catch (const TimeoutException&) {
-        throw;
-    } catch (const SocketException&) {
-        if (!connected) throw;
-    } catch (const IOException&) {
-        if (!connected) throw;
-    }
-    // The daemon went away (restarted, or ended idle): a fresh connection gets one more try.
-    OnConnection(action);
-}
-
-void SpeechDispatcher::Speak(const std::string& text, bool interrupt) {
-    WithReconnect([&](SpeechDispatcherClient& client) { client.Speak(text, interrupt); });
-}
-
-void SpeechDispatcher::Stop() {
-    WithReconnect([](SpeechDispatcherClient& client) { client.Send("CANCEL SELF\r\n", true); });
-}
+bool SpeechDispatcher::WaitUntilSent(std::chrono::milliseconds timeout) { return thread_.WaitUntilSent(timeout); }
 
 }  // namespace wembric::orvatel::screenreaders

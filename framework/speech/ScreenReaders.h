@@ -9,7 +9,7 @@
 
 #include "framework/speech/ClientLibrary.h"
 #include "framework/speech/IScreenReader.h"
-#include "framework/speech/SpeechDispatcherClient.h"
+#include "framework/speech/SpeechDispatcherThread.h"
 
 namespace wembric::orvatel::screenreaders {
 
@@ -119,27 +119,25 @@ private:
     Api api_;
 };
 
-// The Speech Dispatcher daemon, Linux only. When the daemon went away, an utterance reconnects
-// once and is repeated before the failure is passed on. A daemon that did not answer in time gets
-// no second wait: the failure is passed on at once and the next utterance connects afresh.
+// The Speech Dispatcher daemon, Linux only, spoken to from a speech thread of its own
+// (SpeechDispatcherThread): Speak and Stop return at once, whatever the daemon does. Its failures
+// go to Speech::ReportLost, once per outage.
 class SpeechDispatcher final : public IScreenReader {
 public:
     static bool IsAvailable();
-    // Connects and names the connection; SocketException when the daemon cannot be reached.
-    SpeechDispatcher();
+    // Starts the speech thread with the client's settings as they are now; the connection (named
+    // with OrvatelSettings::ClientName) is made at the first request. Tests pass a clock of their own.
+    explicit SpeechDispatcher(std::shared_ptr<SpeechClock> clock = SpeechClock::Steady());
     ScreenReaderType Type() const override { return ScreenReaderType::SpeechDispatcher; }
     void Speak(const std::string& text, bool interrupt) override;
-    // Sends "CANCEL SELF" and reads its reply.
+    // Drops what waits to be sent and sends "CANCEL SELF".
     void Stop() override;
+    // Waits at most the timeout until every text given so far was written to the daemon (or could
+    // not be, the daemon being out of reach); true when all were written.
+    bool WaitUntilSent(std::chrono::milliseconds timeout) override;
 
 private:
-    static std::unique_ptr<SpeechDispatcherClient> ConnectNamed();
-    template <class Action>
-    void OnConnection(Action action);
-    template <class Action>
-    void WithReconnect(Action action);
-
-    std::unique_ptr<SpeechDispatcherClient> client_;
+    SpeechDispatcherThread thread_;
 };
 
 }  // namespace wembric::orvatel::screenreaders

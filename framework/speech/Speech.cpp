@@ -4,42 +4,50 @@
 #include <cstdio>
 #include <mutex>
 
+#include "framework/platform/Process.h"
 #include "framework/speech/SpeechExceptions.h"
 
 namespace wembric {
 
 namespace {
 
+// Set while speech is lost, so that one outage is reported once.
+std::atomic<bool> speechLost{false};
+
+}  // namespace
+
+bool Speech::Interrupt = true;
+Event<orvatel::ScreenReaderSwitchedEventArgs> Speech::ScreenReaderSwitched;
+std::function<void(std::exception_ptr)> Speech::FailureCallback;
+
+namespace {
+
+// Defined after FailureCallback, so that at the process's end the output (and with it the
+// speech thread, which reports through the callback) is gone before the callback.
 std::mutex holderLock;
 // Shared, so a speaking thread keeps its output alive even while a test replaces it.
 std::shared_ptr<orvatel::AdaptiveSpeechOutput> output;
 
+// The speech thread ends before the process's exit handlers run: they destroy what it reports to.
+void CloseOutputBeforeExit() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        platform::BeforeExitProcess([] {
+            std::shared_ptr<orvatel::AdaptiveSpeechOutput> closing;
+            std::lock_guard lock(holderLock);
+            closing.swap(output);
+        });
+    });
+}
+
 // Makes the output the one in use and forwards its switches to Speech::ScreenReaderSwitched.
 void Install(std::shared_ptr<orvatel::AdaptiveSpeechOutput> made) {
+    CloseOutputBeforeExit();
     made->ScreenReaderSwitched.Subscribe(
         [](orvatel::AdaptiveSpeechOutput*, orvatel::ScreenReaderSwitchedEventArgs args) {
             Speech::ScreenReaderSwitched.Invoke(args);
         });
     output = std::move(made);
-}
-
-// Set while speech is lost, so that one outage is reported once.
-std::atomic<bool> speechLost{false};
-
-void ReportLostSpeech(std::exception_ptr failure) {
-    if (speechLost.exchange(true)) return;
-    if (Speech::FailureCallback) {
-        try {
-            Speech::FailureCallback(failure);
-            return;
-        } catch (...) {
-        }
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "Speech was lost: %s\n", error.what());
-    }
 }
 
 std::shared_ptr<orvatel::AdaptiveSpeechOutput> CurrentOutput() {
@@ -49,10 +57,6 @@ std::shared_ptr<orvatel::AdaptiveSpeechOutput> CurrentOutput() {
 }
 
 }  // namespace
-
-bool Speech::Interrupt = true;
-Event<orvatel::ScreenReaderSwitchedEventArgs> Speech::ScreenReaderSwitched;
-std::function<void(std::exception_ptr)> Speech::FailureCallback;
 
 orvatel::AdaptiveSpeechOutput& Speech::Output() { return *CurrentOutput(); }
 
@@ -66,9 +70,12 @@ void Speech::Speak(const std::string& text, bool interrupt) {
 }
 
 bool Speech::WaitUntilSent(std::chrono::milliseconds timeout) {
-    auto speech = CurrentOutput();
-    std::lock_guard lock(speech->Mutex());
-    auto* reader = speech->CurrentScreenReader();
+    std::shared_ptr<orvatel::IScreenReader> reader;
+    {
+        auto speech = CurrentOutput();
+        std::lock_guard lock(speech->Mutex());
+        reader = speech->SharedScreenReader();
+    }
     return reader == nullptr || reader->WaitUntilSent(timeout);
 }
 
@@ -77,13 +84,32 @@ void Speech::UseOutput(const std::function<void(orvatel::AdaptiveSpeechOutput&)>
     std::lock_guard lock(speech->Mutex());
     try {
         use(*speech);
-        speechLost = false;
     } catch (const orvatel::SocketException&) {
-        ReportLostSpeech(std::current_exception());
+        ReportLost(std::current_exception());
     } catch (const orvatel::IOException&) {
-        ReportLostSpeech(std::current_exception());
+        ReportLost(std::current_exception());
     }
 }
+
+void Speech::ReportLost(std::exception_ptr failure) {
+    if (speechLost.exchange(true)) return;
+    if (FailureCallback) {
+        try {
+            FailureCallback(failure);
+            return;
+        } catch (...) {
+        }
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Speech was lost: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "Speech was lost\n");
+    }
+}
+
+void Speech::ReportWorking() { speechLost = false; }
 
 void Speech::SetScreenReaderFactoryForTests(std::shared_ptr<orvatel::IScreenReaderFactory> factory,
                                             std::vector<orvatel::AdaptiveSpeechOutput::Priority> priorities) {

@@ -1,7 +1,8 @@
 // Speech: every text the player hears goes through Speech::Speak, which first lets the output
 // choose the back end available now and then speaks through it. Safe to call from any thread:
-// one lock covers the choice and the utterance. A daemon that is down or silent costs the
-// utterance, never the game.
+// one lock covers the choice and the hand-over of the utterance. The Speech Dispatcher back end
+// speaks from a thread of its own, so a daemon that is down, slow or silent costs utterances,
+// never the game's time.
 #pragma once
 
 #include <chrono>
@@ -35,11 +36,16 @@ public:
     static void Speak(const std::string& text, bool interrupt);
     // Waits at most the timeout until every text spoken so far has left the process (the fatal
     // path speaks its message and must not end the process before it is out); true when it has.
+    // The output's lock is not held while it waits, so other threads go on speaking.
     static bool WaitUntilSent(std::chrono::milliseconds timeout);
-    // Runs a use of the output under its lock. When the daemon cannot be reached or does not
-    // answer, that use is lost: the failure goes to FailureCallback (once until speech works
-    // again, so an outage is reported once) and the caller goes on; the next use tries again.
+    // Runs a use of the output under its lock. A socket or input-output failure leaving it is
+    // reported with ReportLost and the caller goes on.
     static void UseOutput(const std::function<void(orvatel::AdaptiveSpeechOutput&)>& use);
+    // Speech was lost (the daemon cannot be reached or failed): the failure goes to
+    // FailureCallback, once until ReportWorking, so an outage is reported once. Any thread.
+    static void ReportLost(std::exception_ptr failure);
+    // Speech works again: the next failure is a new outage. Any thread.
+    static void ReportWorking();
 
     // Tests: a new output whose back ends come from the factory, with the given priorities.
     static void SetScreenReaderFactoryForTests(

@@ -22,8 +22,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace wembric::orvatel {
@@ -72,11 +70,19 @@ std::string WithoutControlCharacters(const std::string& text) {
 
 }  // namespace
 
-std::chrono::milliseconds SpeechDispatcherClient::Timeout{1500};
+std::chrono::milliseconds SpeechDispatcherClient::Timeout{5000};
 std::string SpeechDispatcherClient::DaemonProgram = "speech-dispatcher";
 std::chrono::milliseconds SpeechDispatcherClient::SpawnTimeout{5000};
 
-SpeechDispatcherClient::SpeechDispatcherClient(int socket) : socket_(socket) {}
+SpeechDispatcherClient::SpeechDispatcherClient(int socket, std::chrono::milliseconds timeout,
+                                               const ClientCancel* cancel)
+    : socket_(socket), timeout_(timeout), cancel_(cancel) {}
+
+SpeechDispatcherClient::Settings SpeechDispatcherClient::CurrentSettings() {
+    return {SocketPath(), DaemonProgram, Timeout, SpawnTimeout};
+}
+
+std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() { return Connect(CurrentSettings(), nullptr); }
 
 SpeechDispatcherClient::~SpeechDispatcherClient() { Close(); }
 
@@ -126,19 +132,21 @@ int32_t SpeechDispatcherClient::ParseMessageId(const std::string& line) {
     bool negative = false;
     if (first < last && (piece[first] == '+' || piece[first] == '-')) negative = piece[first++] == '-';
     const std::string shown = WithoutLineEnd(piece);
-    if (first == last) throw FormatException("The message id \"" + shown + "\" is not a number");
+    if (first == last) throw FormatException("The message id \"" + shown + "\" of Speech Dispatcher is not a number");
     int64_t value = 0;
     for (std::size_t index = first; index < last; ++index) {
         char c = piece[index];
-        if (c < '0' || c > '9') throw FormatException("The message id \"" + shown + "\" is not a number");
+        if (c < '0' || c > '9') {
+            throw FormatException("The message id \"" + shown + "\" of Speech Dispatcher is not a number");
+        }
         value = value * 10 + (c - '0');
         if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) {
-            throw OverflowException("The message id \"" + shown + "\" is out of range");
+            throw OverflowException("The message id \"" + shown + "\" of Speech Dispatcher is out of range");
         }
     }
     if (negative) value = -value;
     if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
-        throw OverflowException("The message id \"" + shown + "\" is out of range");
+        throw OverflowException("The message id \"" + shown + "\" of Speech Dispatcher is out of range");
     }
     return static_cast<int32_t>(value);
 }
@@ -172,15 +180,22 @@ std::vector<std::string> SpeechDispatcherClient::Send(const std::string& command
 
 std::vector<std::string> SpeechDispatcherClient::ReadReply() {
     // One deadline for the whole reply: a daemon that trickles lines cannot stretch the wait.
-    const Deadline deadline = std::chrono::steady_clock::now() + Timeout;
+    const Deadline deadline = std::chrono::steady_clock::now() + timeout_;
     std::vector<std::string> lines;
+    std::size_t size = 0;
     do {
         lines.push_back(ReadLineBefore(deadline));
+        size += lines.back().size();
+        if (size > MaxReply) {
+            Close();
+            throw ProtocolViolationException("Speech Dispatcher answered more than " + std::to_string(MaxReply) +
+                                             " bytes");
+        }
     } while (!IsFinalReplyLine(lines.back()));
     return lines;
 }
 
-std::string SpeechDispatcherClient::ReadLine() { return ReadLineBefore(std::chrono::steady_clock::now() + Timeout); }
+std::string SpeechDispatcherClient::ReadLine() { return ReadLineBefore(std::chrono::steady_clock::now() + timeout_); }
 
 void SpeechDispatcherClient::Dispose() {
     if (disposed_) return;
@@ -198,28 +213,30 @@ void SpeechDispatcherClient::Dispose() {
 
 namespace {
 
-// Waits until the socket has bytes (or its end) to read; false when the deadline passes first.
-bool WaitReadable(int socket, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd wait{socket, POLLIN, 0};
-        int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return true;  // the read that follows reports the error
+// The entries as the null-ended array a new program takes.
+std::vector<char*> EnvironmentPointers(std::vector<std::string>& environment) {
+    std::vector<char*> pointers;
+    for (auto& entry : environment) pointers.push_back(entry.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Waits up to the time for the cancel; true when it was raised.
+bool CancelledWithin(const ClientCancel* cancel, std::chrono::milliseconds time) {
+    if (!cancel) {
+        std::this_thread::sleep_for(time);
+        return false;
     }
+    pollfd wait{cancel->Descriptor(), POLLIN, 0};
+    ::poll(&wait, 1, static_cast<int>(time.count()));
+    return cancel->Raised();
 }
 
-// A send, and a connect that waits for the daemon to take it, give up after the timeout.
-void LimitBlockingSends(int socket, std::chrono::milliseconds timeout) {
-    timeval limit{};
-    limit.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-    limit.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
-}
+IOException Cancelled() { return IOException("Speech Dispatcher was given up: the speech output is closing"); }
 
-// A socket connected to the daemon's socket path; SocketException when that fails.
-int ConnectSocket(const std::string& path, std::chrono::milliseconds timeout) {
+// A socket connected to the daemon's socket path; SocketException when that fails. A daemon
+// whose queue of waiting connections is full is tried again until the deadline.
+int ConnectSocket(const std::string& path, std::chrono::milliseconds timeout, const ClientCancel* cancel) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     // A shortened path would name another socket, so a path that does not fit is an error.
@@ -227,20 +244,26 @@ int ConnectSocket(const std::string& path, std::chrono::milliseconds timeout) {
         throw SocketException(ENAMETOOLONG, "The Speech Dispatcher socket path is too long: " + path);
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0) {
         int error = errno;
         throw SocketException(error, "Could not create a socket: " + ErrorText(error));
     }
-    LimitBlockingSends(socket, timeout);
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) return socket;
         int error = errno;
+        if (error == EINTR) continue;
+        if (error == EAGAIN && std::chrono::steady_clock::now() < deadline) {
+            if (!CancelledWithin(cancel, std::chrono::milliseconds(20))) continue;
+            ::close(socket);
+            throw Cancelled();
+        }
         ::close(socket);
         std::string reason = error == EAGAIN ? "it took no connection within " + std::to_string(timeout.count()) + " ms"
                                              : ErrorText(error);
         throw SocketException(error, "Could not connect to Speech Dispatcher at " + path + ": " + reason);
     }
-    return socket;
 }
 
 // The connect failed because no daemon listens: the socket file is missing, or left behind by a
@@ -251,7 +274,8 @@ bool NoDaemonListens(const SocketException& failure) {
 
 // The daemon's program started as Speech Dispatcher's clients start it: "--spawn" with the socket
 // to listen on. That program ends once its daemon takes connections, or at once with a failure
-// when it starts none. It gets no descriptor of the game and no terminal output.
+// when it starts none, or when another start of the daemon is under way. It gets no descriptor of
+// the game, no terminal output and the game's environment without the game's own settings.
 class DaemonStart {
 public:
     DaemonStart(const std::string& program, const std::string& socketPath) : program_(program) {
@@ -260,6 +284,8 @@ public:
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
+        std::vector<std::string> environment = platform::ForeignProgramEnvironment();
+        std::vector<char*> envp = EnvironmentPointers(environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -274,12 +300,13 @@ public:
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &all);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        int error = ::posix_spawnp(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+        int error = ::posix_spawnp(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0) {
             pid_ = -1;
-            failure_ = program + " could not be started: " + ErrorText(error);
+            notStarted_ = true;
+            ended_ = program + " could not be started: " + ErrorText(error);
         }
     }
 
@@ -294,22 +321,22 @@ public:
     DaemonStart(const DaemonStart&) = delete;
     DaemonStart& operator=(const DaemonStart&) = delete;
 
-    // Whether a daemon may still come: the program runs, or it ended saying that it started one.
+    // Whether a daemon may still come. Only a program that could not be started rules it out: one
+    // that ended, even with a failure, may have lost a race with another start of the daemon,
+    // whose socket is still to come.
     bool MayStillCome() {
         if (pid_ > 0) {
             int status = 0;
             pid_t ended = ::waitpid(pid_, &status, WNOHANG);
             if (ended == 0) return true;
             pid_ = -1;
-            // Without the status (the process ignores its children's ends) the wait goes on.
-            if (ended > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-                failure_ = program_ + " --spawn failed (" +
-                           (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
-                                              : "signal " + std::to_string(WTERMSIG(status))) +
-                           ")";
+            if (ended > 0) {
+                ended_ = program_ + " --spawn ended with " +
+                         (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
+                                            : "signal " + std::to_string(WTERMSIG(status)));
             }
         }
-        return failure_.empty();
+        return !notStarted_;
     }
 
     // The connection was taken: a program that has not ended yet is waited for on a thread of
@@ -322,41 +349,69 @@ public:
 
     // Why no daemon came.
     std::string Failure(std::chrono::milliseconds waited) const {
-        if (!failure_.empty()) return failure_;
-        return "no daemon took the connection within " + std::to_string(waited.count()) + " ms of starting " + program_;
+        if (notStarted_) return ended_;
+        std::string failure =
+            "no daemon took the connection within " + std::to_string(waited.count()) + " ms of starting " + program_;
+        return ended_.empty() ? failure : failure + " (" + ended_ + ")";
     }
 
 private:
     std::string program_;
     pid_t pid_ = -1;
-    std::string failure_;
+    bool notStarted_ = false;
+    std::string ended_;
 };
 
 }  // namespace
 
-std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
+ClientCancel::ClientCancel() {
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
+}
+
+ClientCancel::~ClientCancel() {
+    for (int end : pipe_) {
+        if (end >= 0) ::close(end);
+    }
+}
+
+void ClientCancel::Raise() {
+    if (raised_.exchange(true)) return;
+    char byte = 0;
+    if (pipe_[1] >= 0) (void)!::write(pipe_[1], &byte, 1);
+}
+
+bool ClientCancel::Raised() const { return raised_; }
+
+int ClientCancel::Descriptor() const { return pipe_[0]; }
+
+std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect(const Settings& settings,
+                                                                        const ClientCancel* cancel) {
     EnsureLinux();
-    const std::string path = SocketPath();
+    auto open = [&] {
+        return std::unique_ptr<SpeechDispatcherClient>(
+            new SpeechDispatcherClient(ConnectSocket(settings.SocketPath, settings.Timeout, cancel), settings.Timeout,
+                                       cancel));
+    };
     try {
-        return std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(ConnectSocket(path, Timeout)));
+        return open();
     } catch (const SocketException& failure) {
         if (!NoDaemonListens(failure)) throw;
     }
     // No daemon runs: one is started, and its socket is waited for a bounded time.
-    DaemonStart start(DaemonProgram, path);
-    const auto deadline = std::chrono::steady_clock::now() + SpawnTimeout;
+    DaemonStart start(settings.DaemonProgram, settings.SocketPath);
+    const auto deadline = std::chrono::steady_clock::now() + settings.SpawnTimeout;
     for (;;) {
         try {
-            auto client = std::unique_ptr<SpeechDispatcherClient>(new SpeechDispatcherClient(ConnectSocket(path, Timeout)));
+            auto client = open();
             start.Succeeded();
             return client;
         } catch (const SocketException& failure) {
             if (!NoDaemonListens(failure)) throw;
-            auto now = std::chrono::steady_clock::now();
-            if (!start.MayStillCome() || now >= deadline) {
-                throw SocketException(failure.ErrorCode(), std::string(failure.what()) + "; " + start.Failure(SpawnTimeout));
+            if (!start.MayStillCome() || std::chrono::steady_clock::now() >= deadline) {
+                throw SocketException(failure.ErrorCode(),
+                                      std::string(failure.what()) + "; " + start.Failure(settings.SpawnTimeout));
             }
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(20), deadline - now));
+            if (CancelledWithin(cancel, std::chrono::milliseconds(20))) throw Cancelled();
         }
     }
 }
@@ -375,24 +430,44 @@ std::string SpeechDispatcherClient::UserName() {
     return domainEnd == std::string::npos ? name : name.substr(domainEnd + 1);
 }
 
+bool SpeechDispatcherClient::WaitFor(short events, Deadline deadline) {
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd waits[2] = {{socket_, events, 0}, {cancel_ ? cancel_->Descriptor() : -1, POLLIN, 0}};
+        int ready = ::poll(waits, 2, static_cast<int>(left.count()));
+        if (cancel_ && cancel_->Raised()) {
+            Close();
+            throw Cancelled();
+        }
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;  // the call that follows reports the error
+    }
+}
+
 std::string SpeechDispatcherClient::ReadLineBefore(Deadline deadline) {
     for (;;) {
         auto end = received_.find('\n');
-        if (end != std::string::npos) {
+        if (end != std::string::npos && end < MaxReplyLine) {
             std::string line = received_.substr(0, end + 1);
             received_.erase(0, end + 1);
             return line;
         }
-        if (socket_ >= 0 && !WaitReadable(socket_, deadline)) {
+        if (end != std::string::npos || received_.size() > MaxReplyLine) {
+            Close();
+            throw ProtocolViolationException("Speech Dispatcher answered a line longer than " +
+                                             std::to_string(MaxReplyLine) + " bytes");
+        }
+        if (socket_ >= 0 && !WaitFor(POLLIN, deadline)) {
             // The answer may still come later and would then be taken for the answer to the next
             // command: the connection is out of step, so it ends here.
             Close();
-            throw TimeoutException("Speech Dispatcher did not answer within " + std::to_string(Timeout.count()) +
+            throw TimeoutException("Speech Dispatcher did not answer within " + std::to_string(timeout_.count()) +
                                    " ms");
         }
         char chunk[512];
-        ssize_t count = socket_ < 0 ? 0 : ::recv(socket_, chunk, sizeof(chunk), 0);
-        if (count < 0 && errno == EINTR) continue;
+        ssize_t count = socket_ < 0 ? 0 : ::recv(socket_, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (count < 0) {
             int error = errno;
             throw IOException("Could not read the answer of Speech Dispatcher: " + ErrorText(error));
@@ -403,16 +478,20 @@ std::string SpeechDispatcherClient::ReadLineBefore(Deadline deadline) {
 }
 
 void SpeechDispatcherClient::SendAll(std::string_view bytes) {
+    // One deadline for the whole command or text: a daemon that takes a little at a time cannot
+    // stretch the send.
+    const Deadline deadline = std::chrono::steady_clock::now() + timeout_;
     while (!bytes.empty()) {
         if (socket_ < 0) throw SocketException(EBADF, "Could not send to Speech Dispatcher: " + ErrorText(EBADF));
         // MSG_NOSIGNAL: a daemon that went away is an error here, not a SIGPIPE for the program.
-        ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // A daemon that takes nothing for the whole timeout has stalled; part of a command
+            if (WaitFor(POLLOUT, deadline)) continue;
+            // A daemon that does not take the whole of it in time has stalled; part of a command
             // may be out, so the connection cannot be used again.
             Close();
-            throw TimeoutException("Speech Dispatcher took nothing within " + std::to_string(Timeout.count()) + " ms");
+            throw TimeoutException("Speech Dispatcher took nothing within " + std::to_string(timeout_.count()) + " ms");
         }
         if (sent < 0) {
             int error = errno;
@@ -429,7 +508,17 @@ void SpeechDispatcherClient::Close() {
 
 #else
 
-std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect() {
+ClientCancel::ClientCancel() = default;
+
+ClientCancel::~ClientCancel() = default;
+
+void ClientCancel::Raise() { raised_ = true; }
+
+bool ClientCancel::Raised() const { return raised_; }
+
+int ClientCancel::Descriptor() const { return -1; }
+
+std::unique_ptr<SpeechDispatcherClient> SpeechDispatcherClient::Connect(const Settings&, const ClientCancel*) {
     EnsureLinux();
     return nullptr;
 }
@@ -439,6 +528,8 @@ std::string SpeechDispatcherClient::UserName() {
     auto domainEnd = name.find_last_of('\\');
     return domainEnd == std::string::npos ? name : name.substr(domainEnd + 1);
 }
+
+bool SpeechDispatcherClient::WaitFor(short, Deadline) { return false; }
 
 std::string SpeechDispatcherClient::ReadLineBefore(Deadline) { throw IOException("Speech Dispatcher is not connected"); }
 

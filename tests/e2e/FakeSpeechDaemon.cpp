@@ -5,7 +5,11 @@
 // connections, each on its own thread, until it receives SIGTERM or SIGINT; then every connection
 // thread ends before the log is closed.
 //
-//     fake_speech_daemon <socket path> <log file>
+//     fake_speech_daemon <socket path> <log file> [mode]
+//
+// The mode makes it misbehave as real daemons do: "delay=<ms>" holds every answer back that long
+// (a slow daemon), "mute" takes connections and messages but never answers, "garbage" answers the
+// end of every message with a message id that is not a number. Without a mode it answers at once.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -13,6 +17,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -28,6 +34,34 @@ std::atomic<bool> stopping{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::mutex logLock;
 FILE* logFile = nullptr;
+
+// How the daemon answers; set once before any connection is served.
+struct Mode {
+    int DelayMs = 0;
+    bool Mute = false;
+    bool Garbage = false;
+};
+Mode mode;
+
+bool ParseMode(const std::string& text) {
+    if (text == "mute") {
+        mode.Mute = true;
+    } else if (text == "garbage") {
+        mode.Garbage = true;
+    } else if (text.rfind("delay=", 0) == 0) {
+        mode.DelayMs = std::atoi(text.c_str() + 6);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Holds an answer back for the delay, ending early when the daemon stops.
+void Delay() {
+    for (int waited = 0; waited < mode.DelayMs && !stopping; waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 void OnSignal(int) { stopping = true; }
 
@@ -55,6 +89,8 @@ std::string Unescape(const std::string& wire) {
 }
 
 bool Send(int connection, const std::string& bytes) {
+    if (mode.Mute) return true;
+    Delay();
     return ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
@@ -68,6 +104,7 @@ std::string Answer(const std::string& command, int& nextMessageId) {
     }
     if (command == ".") {
         int id = nextMessageId++;
+        if (mode.Garbage) return "225-id" + std::to_string(id) + "\r\n225 OK MESSAGE QUEUED\r\n";
         return "225-" + std::to_string(id) + "\r\n225 OK MESSAGE QUEUED\r\n";
     }
     return "500 ERR INVALID COMMAND\r\n";
@@ -117,8 +154,8 @@ void Serve(int connection) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <socket path> <log file>\n", argv[0]);
+    if ((argc != 3 && argc != 4) || (argc == 4 && !ParseMode(argv[3]))) {
+        std::fprintf(stderr, "usage: %s <socket path> <log file> [delay=<ms>|mute|garbage]\n", argv[0]);
         return 2;
     }
     logFile = std::fopen(argv[2], "a");

@@ -12,7 +12,10 @@ source "$(dirname "$0")/startup_common.sh"
 
 stand_in_pids="$work/stand-in.pids"
 speech_daemon_cleanup() {
+  local status=$?
   [[ -f "$stand_in_pids" ]] && xargs -r kill <"$stand_in_pids" 2>/dev/null || true
+  # The test's own status goes on to the shared clean-up, which ends with it.
+  (exit "$status")
   startup_cleanup
 }
 trap speech_daemon_cleanup EXIT

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -56,6 +57,46 @@ private:
 // is false: a call that must not hang fails its test instead of hanging it.
 bool ReturnsWithin(std::chrono::milliseconds limit, const std::function<void()>& call,
                    const std::function<void()>& unblock);
+
+// Waits for the condition, checking it every few milliseconds; false when the limit passed first.
+template <class Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Holds a daemon's answers until the test opens it: the client is then known to be waiting.
+// Opened when destroyed, so a server never stays blocked.
+class Gate {
+public:
+    ~Gate() { Open(); }
+    // Blocks the caller (the server's thread) until the gate is open.
+    void Pass() {
+        std::unique_lock lock(mutex_);
+        waiting_ = true;
+        opened_.wait(lock, [&] { return open_; });
+    }
+    void Open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    // Whether an answer is being held.
+    bool Holding() {
+        std::lock_guard lock(mutex_);
+        return waiting_ && !open_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    bool waiting_ = false;
+};
 
 // What the server sends back for one command; Close ends the connection after the bytes. Delay
 // holds the answer back, as a slow daemon does; empty Bytes is a daemon that never answers.

@@ -2,6 +2,7 @@
 // voice or Speech Dispatcher speaks, the keyboard grab while JAWS does.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "FakeScreenReaders.h"
@@ -143,9 +144,9 @@ TEST_F(WindowSpeech, SwitchesFromBothThreadsAreFollowedInTheirOrder) {
 TEST(WindowSpeechDaemon, CtrlWhileTheDaemonIsDownLosesTheStopNotTheGame) {
     Keyboard::Reset();
     testing::ScopedRuntimeDir runtime;
-    std::vector<std::exception_ptr> reported;
-    testing::ScopedValue<std::function<void(std::exception_ptr)>> callback(
-        Speech::FailureCallback, [&](std::exception_ptr failure) { reported.push_back(failure); });
+    std::atomic<int> reported{0};
+    testing::ScopedValue<std::function<void(std::exception_ptr)>> callback(Speech::FailureCallback,
+                                                                           [&](std::exception_ptr) { ++reported; });
     Speech::ResetForTests();
     {
         testing::FakeWindowSystemScope windows;
@@ -154,7 +155,9 @@ TEST(WindowSpeechDaemon, CtrlWhileTheDaemonIsDownLosesTheStopNotTheGame) {
         Speech::Speak("speaking");
         daemon.reset();
         EXPECT_NO_THROW(Keyboard::KeyDown.Invoke(WbKeys::LCTRL));
-        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_TRUE(testing::WaitUntil([&] { return reported == 1; })) << "reports: " << reported;
+        EXPECT_FALSE(Speech::WaitUntilSent(std::chrono::seconds(30)));
+        EXPECT_EQ(reported, 1);
     }
     Speech::ResetForTests();
     Keyboard::Reset();

@@ -78,12 +78,15 @@ TEST_F(LibraryFolder, ReadersWhoseLibraryLacksTheirFunctionsAreUnavailable) {
 TEST_F(LibraryFolder, SpeechDispatcherIsTheBackEndOfLinux) {
     EXPECT_TRUE(factory.IsAvailable(Type::SpeechDispatcher));
     testing::ScopedRuntimeDir runtime;
-    EXPECT_THROW(factory.Create(Type::SpeechDispatcher), SocketException);
     testing::FakeSsipServer server(runtime.SocketPath());
     auto reader = factory.Create(Type::SpeechDispatcher);
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->Type(), Type::SpeechDispatcher);
-    EXPECT_EQ(server.Commands().size(), 1u);
+    // Made without waiting for the daemon: the connection is named at the first utterance.
+    EXPECT_EQ(server.Connections(), 0);
+    reader->Speak("hello", false);
+    EXPECT_TRUE(reader->WaitUntilSent(std::chrono::seconds(30)));
+    EXPECT_EQ(server.Commands().size(), 2u);
 }
 
 }  // namespace

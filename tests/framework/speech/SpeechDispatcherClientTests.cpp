@@ -264,6 +264,46 @@ TEST(SpeechDispatcherClient, LongTextIsSentWhole) {
     EXPECT_EQ(server.Messages()[0], text);
 }
 
+struct BoundCase {
+    const char* Name;
+    std::string Answer;  // the whole answer to CANCEL SELF
+    bool Malformed;
+};
+
+class ReplyBounds : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(ReplyBounds, AnswerPastTheBoundsIsMalformedAndEndsTheConnection) {
+    const auto& c = GetParam();
+    ScopedRuntimeDir runtime;
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command == "CANCEL SELF") return SsipAnswer{c.Answer};
+        return std::nullopt;
+    });
+    auto client = SpeechDispatcherClient::Connect();
+    if (!c.Malformed) {
+        EXPECT_NO_THROW(client->Send("CANCEL SELF\r\n", true));
+        return;
+    }
+    EXPECT_THROW(client->Send("CANCEL SELF\r\n", true), ProtocolViolationException);
+    EXPECT_THROW(client->Send("CANCEL SELF\r\n", true), SocketException) << "the connection was kept";
+}
+
+std::string ReplyOfLines(std::size_t size) {
+    std::string reply;
+    while (reply.size() + 20 < size) reply += "213-a line of it\r\n";
+    return reply + "213 OK CANCELED\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherClient, ReplyBounds,
+    ::testing::Values(BoundCase{"LongestLine", "213 " + std::string(SpeechDispatcherClient::MaxReplyLine - 6, 'x') + "\r\n", false},
+                      BoundCase{"LineTooLong", "213 " + std::string(SpeechDispatcherClient::MaxReplyLine - 5, 'x') + "\r\n", true},
+                      BoundCase{"LineWithoutEnd", std::string(1024 * 1024, '2'), true},
+                      BoundCase{"LongReply", ReplyOfLines(SpeechDispatcherClient::MaxReply - 100), false},
+                      BoundCase{"ReplyTooLong", ReplyOfLines(SpeechDispatcherClient::MaxReply + 100), true},
+                      BoundCase{"ReplyWithoutEnd", ReplyOfLines(6 * 1024 * 1024) + "213-", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // [STARTING THE DAEMON]
 
 template <class Condition>
@@ -364,10 +404,72 @@ TEST_P(DaemonStartFailure, LeavesTheSocketErrorWithinTheBound) {
 INSTANTIATE_TEST_SUITE_P(
     SpeechDispatcherClient, DaemonStartFailure,
     ::testing::Values(StartFailureCase{"NoProgram", std::nullopt, 5000ms, false},
-                      StartFailureCase{"ProgramFails", "exit 1\n", 5000ms, false},
+                      StartFailureCase{"ProgramFails", "exit 1\n", 300ms, true},
                       StartFailureCase{"ProgramStartsNoDaemon", "exit 0\n", 300ms, true},
                       StartFailureCase{"ProgramHangs", "exec sleep 30\n", 300ms, true}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Two programs start the daemon at the same moment: the second start program ends at once with a
+// failure while the first one's daemon is still on its way. Its socket is waited for all the same.
+TEST(SpeechDispatcherClient, StartProgramThatFailsIsNotTheEndOfTheWait) {
+    for (const char* end : {"exit 1\n", "exit 0\n"}) {
+        SCOPED_TRACE(end);
+        ScopedRuntimeDir runtime;
+        ScopedValue bound(SpeechDispatcherClient::SpawnTimeout, 30000ms);
+        const auto ran = runtime.Path() / "ran";
+        runtime.WriteDaemonProgram("touch \"" + ran.string() + "\"\n" + end);
+        std::unique_ptr<FakeSsipServer> server;
+        std::thread otherStart([&] {
+            if (WaitFor([&] { return std::filesystem::exists(ran); }, 30s)) {
+                std::this_thread::sleep_for(300ms);
+                server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
+            }
+        });
+        std::unique_ptr<SpeechDispatcherClient> client;
+        EXPECT_NO_THROW(client = SpeechDispatcherClient::Connect());
+        otherStart.join();
+        ASSERT_TRUE(client && server);
+        client->Speak("heard", false);
+        EXPECT_EQ(server->Messages(), std::vector<std::string>{"heard"});
+    }
+}
+
+// The daemon serves the whole session after the game: it gets the game's environment without
+// the game's own library folder and the window layer's settings the game made.
+TEST(SpeechDispatcherClient, DaemonGetsTheEnvironmentWithoutTheGamesOwnSettings) {
+    ScopedRuntimeDir runtime;
+    ScopedValue bound(SpeechDispatcherClient::SpawnTimeout, 30000ms);
+    const auto environment = runtime.Path() / "environment";
+    runtime.WriteDaemonProgram("env > \"" + environment.string() + ".part\"\nmv \"" + environment.string() +
+                               ".part\" \"" + environment.string() + "\"\n");
+    const auto previousPath = platform::GetEnvironmentVariable("LD_LIBRARY_PATH");
+    platform::SetEnvironmentVariable("LD_LIBRARY_PATH", "/opt/player/lib");
+    platform::AddProgramLibraryFolder("lib/");
+    platform::SetEnvironmentVariable("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR", "0");
+    platform::SetEnvironmentVariable("VANTOREL_TEST_MARK", "kept");
+    // The daemon comes once the start program has noted its environment.
+    std::unique_ptr<FakeSsipServer> server;
+    std::thread daemon([&] {
+        if (WaitFor([&] { return std::filesystem::exists(environment); }, 30s)) {
+            server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
+        }
+    });
+    EXPECT_NO_THROW(SpeechDispatcherClient::Connect());
+    daemon.join();
+    if (previousPath) {
+        platform::SetEnvironmentVariable("LD_LIBRARY_PATH", *previousPath);
+    } else {
+        ::unsetenv("LD_LIBRARY_PATH");
+    }
+    ::unsetenv("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR");
+    ::unsetenv("VANTOREL_TEST_MARK");
+    auto lines = LinesOf(environment);
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("LD_LIBRARY_PATH=/opt/player/lib"));
+    EXPECT_TRUE(has("VANTOREL_TEST_MARK=kept"));
+    EXPECT_TRUE(has("XDG_RUNTIME_DIR=" + runtime.Path().string()));
+    for (const auto& line : lines) EXPECT_FALSE(line.starts_with("SDL_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR=")) << line;
+}
 
 // [SILENT, SLOW AND STUCK DAEMONS]
 
@@ -458,84 +560,6 @@ TEST(SpeechDispatcherClient, DaemonThatTakesNoConnectionsFailsWithinTheBound) {
     if (listener >= 0) ::close(listener);
     ASSERT_TRUE(returned) << "the connect kept waiting for the daemon";
     EXPECT_EQ(error, EAGAIN);
-}
-
-// [BACK END]
-
-TEST(SpeechDispatcherBackEnd, NamesItselfSpeaksAndStops) {
-    ScopedRuntimeDir runtime;
-    FakeSsipServer server(runtime.SocketPath());
-    screenreaders::SpeechDispatcher reader;
-    reader.Speak("hello", true);
-    reader.Stop();
-    EXPECT_EQ(server.Received(), "SET self CLIENT_NAME " + CurrentUser() +
-                                     ":OrvatelApp:default\r\nCANCEL SELF\r\nSPEAK\r\nhello\r\n.\r\nCANCEL SELF\r\n");
-}
-
-TEST(SpeechDispatcherBackEnd, ReconnectsOnceAfterTheDaemonRestarted) {
-    ScopedRuntimeDir runtime;
-    auto first = std::make_unique<FakeSsipServer>(runtime.SocketPath());
-    screenreaders::SpeechDispatcher reader;
-    reader.Speak("before", false);
-    first.reset();
-    FakeSsipServer second(runtime.SocketPath());
-    reader.Speak("after", false);
-    EXPECT_EQ(second.Received(),
-              "SET self CLIENT_NAME " + CurrentUser() + ":OrvatelApp:default\r\nSPEAK\r\nafter\r\n.\r\n");
-    reader.Stop();
-    EXPECT_EQ(second.Connections(), 1);
-}
-
-TEST(SpeechDispatcherBackEnd, RepeatsTheUtteranceWhenTheReplyWasCutOff) {
-    ScopedRuntimeDir runtime;
-    int ends = 0;
-    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
-        if (command == "." && ends++ == 0) return SsipAnswer{"22", true};
-        return std::nullopt;
-    });
-    screenreaders::SpeechDispatcher reader;
-    reader.Speak("hello", false);
-    EXPECT_EQ(server.Messages(), (std::vector<std::string>{"hello", "hello"}));
-    EXPECT_EQ(server.Connections(), 2);
-}
-
-TEST(SpeechDispatcherBackEnd, UtteranceThatTimedOutIsNotRepeatedAndTheNextReconnects) {
-    ScopedRuntimeDir runtime;
-    ScopedValue timeout(SpeechDispatcherClient::Timeout, 200ms);
-    int ends = 0;
-    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
-        if (command == "." && ends++ == 0) return SsipAnswer{""};
-        return std::nullopt;
-    });
-    screenreaders::SpeechDispatcher reader;
-    bool returned = ReturnsWithin(
-        3s, [&] { EXPECT_THROW(reader.Speak("lost", false), TimeoutException); }, [&] { server.Stop(); });
-    ASSERT_TRUE(returned) << "the utterance kept waiting for the daemon";
-    // A daemon that stalled is given no second wait in the same utterance; the next one connects
-    // afresh, as after a restart.
-    EXPECT_EQ(server.Connections(), 1);
-    reader.Speak("heard", false);
-    EXPECT_EQ(server.Messages(), (std::vector<std::string>{"lost", "heard"}));
-    EXPECT_EQ(server.Connections(), 2);
-}
-
-TEST(SpeechDispatcherBackEnd, SecondFailurePropagates) {
-    ScopedRuntimeDir runtime;
-    auto server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
-    screenreaders::SpeechDispatcher reader;
-    server.reset();
-    EXPECT_THROW(reader.Speak("hello", false), SocketException);
-}
-
-TEST(SpeechDispatcherBackEnd, ProtocolErrorsAreNotRetried) {
-    ScopedRuntimeDir runtime;
-    FakeSsipServer server(runtime.SocketPath(), [](const std::string& command) -> std::optional<SsipAnswer> {
-        if (command == ".") return SsipAnswer{"300 ERR\r\n"};
-        return std::nullopt;
-    });
-    screenreaders::SpeechDispatcher reader;
-    EXPECT_THROW(reader.Speak("hello", false), ProtocolViolationException);
-    EXPECT_EQ(server.Connections(), 1);
 }
 
 }  // namespace
