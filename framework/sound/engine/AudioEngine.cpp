@@ -227,6 +227,7 @@ public:
 
     // Takes the inbox (Device output), waiting for its lock or only trying it, and applies it.
     void TakeCommands(bool wait) {
+        if (!Inbox) return;
         uint64_t last = Inbox->Take(wait, [this](const Command& command) { Mix->Carry(command); });
         if (last != 0) Mix->ReportApplied(last);
     }

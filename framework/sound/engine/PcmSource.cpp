@@ -89,7 +89,8 @@ void PcmSource::MoveWindowTo(int64_t first) {
 
 void PcmSource::PrepareAhead(int64_t aheadFrames) {
     if (keepAll_) {
-        DecodeAheadThrough(0);
+        std::lock_guard lock(decodeLock_);
+        DecodeWholeUntil(FirstFrames);
         return;
     }
     ring_ = std::make_unique<AheadRing>(channels_, length_, aheadFrames);
@@ -118,12 +119,6 @@ bool PcmSource::DecodeAhead() {
 }
 
 bool PcmSource::Finished() const { return keepAll_ && decoded_.load(std::memory_order_acquire) >= length_; }
-
-void PcmSource::DecodeAheadThrough(int64_t frame) {
-    if (!keepAll_) return;
-    std::lock_guard lock(decodeLock_);
-    DecodeWholeUntil(frame + FirstFrames);
-}
 
 const float* PcmSource::Ready(int64_t first, int64_t& count) {
     if (ring_) return ring_->Read(first, count);

@@ -54,9 +54,6 @@ public:
     bool DecodeAhead();
     // True once reading ahead needs no more decoding: a short sound decoded whole.
     bool Finished() const;
-    // Decodes a short sound up to `frame` and a chunk beyond it now, so a reader that jumps there
-    // finds its frames (a long sound starts decoding there when its reader asks).
-    void DecodeAheadThrough(int64_t frame);
     // As Frames, but only frames decoded already: `count` is 0 (and the result null) when the
     // frame at `first` is not decoded yet. Never waits and never allocates.
     const float* Ready(int64_t first, int64_t& count);

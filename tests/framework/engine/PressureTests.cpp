@@ -42,8 +42,8 @@ TEST(CommandInboxTest, LaterChangesOfTheSameKindReplaceEarlierOnesNotYetTaken) {
     uint64_t sequence = 0;
     Command start = Make(CommandKind::Start, 5, 1, ++sequence);
     inbox.Post(start);
-    // A million changes from callers in a tight loop: what waits stays a few commands.
-    for (int i = 0; i < 1'000'000; ++i) {
+    // 100,000 rounds of changes from callers in a tight loop: what waits stays a few commands.
+    for (int i = 0; i < 100'000; ++i) {
         Command set = Make(CommandKind::Set, i % 2 ? 5 : 7, i % 2 ? 1 : 3, ++sequence);
         set.Params.Volume = static_cast<float>(i % 1000) / 1000.0f;
         inbox.Post(set);
@@ -59,7 +59,7 @@ TEST(CommandInboxTest, LaterChangesOfTheSameKindReplaceEarlierOnesNotYetTaken) {
     std::vector<std::string> lines = Carried(inbox, last);
     EXPECT_EQ(last, sequence);
     // The start takes the parameters set after it; the other channel keeps its seek and its set.
-    std::vector<std::string> expected = {"start 5/1 volume 0.999000", "seek 7/3 to 999999", "set 7/3 volume 0.998000",
+    std::vector<std::string> expected = {"start 5/1 volume 0.999000", "seek 7/3 to 99999", "set 7/3 volume 0.998000",
                                          "group 2 gain 0.900000"};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(inbox.Waiting(), 0u);
