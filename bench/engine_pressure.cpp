@@ -99,12 +99,15 @@ public:
     int64_t GapFramesSeen() const { return gapFrames_; }
 
     // Waits (up to 20 s) for the first period from `from` on that sounds (or is silent); answers the
-    // wall time from `since` to its hand-over in periods, or -1 when none came.
-    double PeriodsUntil(int64_t from, bool sounding, Steady::time_point since) {
+    // wall time from `since` to its hand-over in periods, or -1 when none came, and sets
+    // `callbacks` to the callbacks made from `from` up to it.
+    double PeriodsUntil(int64_t from, bool sounding, Steady::time_point since, int64_t& callbacks) {
+        const int64_t first = from;
         for (auto giveUp = Steady::now() + 20s; Steady::now() < giveUp;) {
             int64_t pulled = Pulled();
             for (int64_t p = from; p < pulled && p < static_cast<int64_t>(sounding_.size()); ++p) {
                 if ((sounding_[p] != 0) != sounding) continue;
+                callbacks = p - first + 1;
                 return std::chrono::duration<double>(handedOver_[p] - since) / PeriodLength;
             }
             from = std::max(from, pulled);
@@ -236,15 +239,17 @@ void BM_CommandFlood(benchmark::State& state) {
     });
     double unpause = 0.0;
     double stop = 0.0;
+    int64_t unpauseCallbacks = -1;
+    int64_t stopCallbacks = -1;
     for (auto _ : state) {
         std::this_thread::sleep_for(500ms);
         int64_t from = card.Pulled();
         system.SetPaused(probe, false);
-        unpause = card.PeriodsUntil(from, true, Steady::now());
+        unpause = card.PeriodsUntil(from, true, Steady::now(), unpauseCallbacks);
         std::this_thread::sleep_for(500ms);
         from = card.Pulled();
         system.Stop(probe);
-        stop = card.PeriodsUntil(from, false, Steady::now());
+        stop = card.PeriodsUntil(from, false, Steady::now(), stopCallbacks);
     }
     flooding = false;
     flood.join();
@@ -252,6 +257,9 @@ void BM_CommandFlood(benchmark::State& state) {
     state.counters["longest_callback_us"] = card.LongestMicros();
     state.counters["unpause_heard_periods"] = unpause;
     state.counters["stop_silent_periods"] = stop;
+    // The callbacks from the call to the period that answered it (1: the very next one).
+    state.counters["unpause_callbacks"] = static_cast<double>(unpauseCallbacks);
+    state.counters["stop_callbacks"] = static_cast<double>(stopCallbacks);
     state.counters["volume_calls"] = static_cast<double>(sent.load());
 }
 BENCHMARK(BM_CommandFlood)->Arg(64)->Arg(256)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -257,7 +257,6 @@ public:
         }
     }
 
-
     void UpdateNull() {
         uint64_t now = Settings.Clock();
         uint64_t due = FramesIn(now > ClockStart ? now - ClockStart : 0, Settings.SampleRate);

@@ -9,6 +9,9 @@ namespace {
 // How often long sounds are looked at when nothing else is to be done: a ring ahead holds more
 // than a second of sound, so the reader never catches up.
 constexpr std::chrono::milliseconds PollInterval{5};
+// How long a pass down the sources in serving order lasts at most before the order is looked at
+// anew: short beside what a ring holds, long beside the cost of ordering many sources.
+constexpr std::chrono::microseconds PassLength{1000};
 
 }  // namespace
 
@@ -68,12 +71,21 @@ bool DecodeThread::Gather(std::vector<std::shared_ptr<PcmSource>>& work) {
     return true;
 }
 
+bool DecodeThread::DecodePass(const std::vector<std::shared_ptr<PcmSource>>& work) {
+    auto end = std::chrono::steady_clock::now() + PassLength;
+    bool busy = false;
+    for (const auto& source : work) {
+        busy = source->DecodeAhead() || busy;
+        if (busy && std::chrono::steady_clock::now() >= end) break;
+    }
+    return busy;
+}
+
 void DecodeThread::Run() {
     std::vector<std::shared_ptr<PcmSource>> work;
     while (Gather(work)) {
         ServeOrder(work);
-        // One chunk for the first source that has room for one; then the order is looked at anew.
-        bool busy = std::any_of(work.begin(), work.end(), [](const auto& source) { return source->DecodeAhead(); });
+        bool busy = DecodePass(work);
         // A source let go of by everyone else ends here, outside the lock.
         work.clear();
         if (busy) continue;
