@@ -49,7 +49,7 @@ public:
         return Clear(table);
     }
 
-    // The mixing thread: the commands that the next take would carry, at most (for tests).
+    // Any thread: the commands waiting for the next take (what it would carry, at most).
     size_t Waiting();
 
 private:
