@@ -307,7 +307,7 @@ void BM_SeekJustOpened(benchmark::State& state) {
     }
     state.counters["seek_to_sound_ms"] = heardMs / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SeekJustOpened)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeekJustOpened)->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_GapsUnderManyStreams(benchmark::State& state) {
     // 25 s of stereo 48 kHz: longer than a sound kept whole, so each stream decodes into its own ring.
