@@ -15,8 +15,28 @@
 // Each flood, gap and stall figure is a counter: run a Release build, for example
 //   build/release/bin/bench_engine_pressure --benchmark_repetitions=3
 //
-// Figures (Release, 8-core machine shared with other builds): see the closing note of the change
-// that added this program; the engine before and after it, this program built from each commit.
+// Figures (Release, 8-core machine shared with other builds, load average 28 to 31; the engine
+// before and after the change that bounded its work, this program built from each commit and run
+// in turns, six runs each for the flood and three for the rest):
+//                                      before                         after
+//   flood, 64 voices: longest callback  17.4 .. 174 ms (one run 598)   0.11 .. 0.87 ms
+//                     stop to silence   0.7 .. 7.0 periods             0.05 .. 0.94 periods (1 callback)
+//                     unpause to sound  0.8 .. 97.7 periods            0.26 .. 1.3 periods (1 or 2
+//                                       (1 .. 28 callbacks)            callbacks; two runs 18.8 and
+//                                                                      21.8 periods in 1 callback:
+//                                                                      the pulling thread itself late)
+//   flood, 256 voices: longest callback 13 .. 47.6 ms                  0.36 .. 4.3 ms
+//                     stop to silence   0.9 .. 5.7 periods (to 26      0.13 .. 0.87 periods (1 or 2
+//                                       callbacks)                     callbacks)
+//                     unpause to sound  1.6 .. 81.2 periods (to 47     0.03 .. 2.9 periods (1 .. 4
+//                                       callbacks)                     callbacks)
+//   update after a stall, 64 voices     12.3 .. 16.3 ms                0.07 .. 0.31 ms
+//   update after a stall, 256 voices    32.2 .. 54.7 ms                0.42 .. 0.78 ms
+//   seek to 39 s, caller's thread       20.7 .. 45.5 ms                0.3 .. 0.6 us
+//   seek to 39 s, then heard after      0.01 ms (decoded meanwhile)    28 .. 48 ms (decoder thread)
+//   gaps, 100 streams, pitch 4          0 .. 272 ms in 0 .. 55 periods 0 in every run
+//   one period of 64 voices, no burst   54 .. 80 us                    45 .. 74 us
+//   one period of 64 voices, burst      83 .. 103 us                   50 .. 72 us
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
