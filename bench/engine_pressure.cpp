@@ -15,29 +15,33 @@
 // Each flood, gap and stall figure is a counter: run a Release build, for example
 //   build/release/bin/bench_engine_pressure --benchmark_repetitions=3
 //
-// Figures (Release, 8-core machine shared with other builds, load average 28 to 31; the engine
+// Figures (Release, 8-core machine shared with other builds, load average 28 to 33; the engine
 // before and after the change that bounded its work, this program built from each commit and run
-// in turns, six runs each for the flood and three for the rest):
-//                                      before                         after
-//   flood, 64 voices: longest callback  17.4 .. 174 ms (one run 598)   0.11 .. 0.87 ms
-//                     stop to silence   0.7 .. 7.0 periods             0.05 .. 0.94 periods (1 callback)
-//                     unpause to sound  0.8 .. 97.7 periods            0.26 .. 1.3 periods (1 or 2
-//                                       (1 .. 28 callbacks)            callbacks; two runs 18.8 and
-//                                                                      21.8 periods in 1 callback:
-//                                                                      the pulling thread itself late)
-//   flood, 256 voices: longest callback 13 .. 47.6 ms                  0.36 .. 4.3 ms
-//                     stop to silence   0.9 .. 5.7 periods (to 26      0.13 .. 0.87 periods (1 or 2
-//                                       callbacks)                     callbacks)
-//                     unpause to sound  1.6 .. 81.2 periods (to 47     0.03 .. 2.9 periods (1 .. 4
-//                                       callbacks)                     callbacks)
-//   update after a stall, 64 voices     12.3 .. 16.3 ms                0.07 .. 0.31 ms
+// in turns; 10 to 15 runs each of the flood, 6 to 8 of the rest; a period is 5.33 ms):
+//                                       before                         after
+//   flood, 64 voices: longest callback  11.4 .. 174 ms, one run 598    0.11 .. 0.87 ms
+//     its processor time (last 2 runs)  12.7, 15.7 ms                  0.20, 0.17 ms
+//     stop to silence                   0.75 .. 7.0 periods            0.05 .. 0.93 periods
+//                                       (1 .. 9 callbacks)             (always the next callback)
+//     unpause to sound                  0.8 .. 97.7 periods            0.26 .. 1.6 periods, two runs
+//                                       (1 .. 28 callbacks)            18.8 and 21.8 (1 or 2 callbacks:
+//                                                                      the pulling thread was late)
+//   flood, 256 voices: longest callback 13.1 .. 47.6 ms                0.36 .. 5.4 ms
+//     its processor time (last 2 runs)  16.0, 13.6 ms                  0.72, 0.38 ms
+//     stop to silence                   0.7 .. 7.5 periods             0.13 .. 0.87 periods
+//                                       (1 .. 26 callbacks)            (1 or 2 callbacks)
+//     unpause to sound                  1.6 .. 81.2 periods            0.03 .. 2.9 periods
+//                                       (1 .. 47 callbacks)            (1 .. 4 callbacks)
+//   update after a stall, 64 voices     12.3 .. 18.9 ms                0.07 .. 0.31 ms
 //   update after a stall, 256 voices    32.2 .. 54.7 ms                0.42 .. 0.78 ms
 //   seek to 39 s, caller's thread       20.7 .. 45.5 ms                0.3 .. 0.6 us
 //   seek to 39 s, then heard after      0.01 ms (decoded meanwhile)    28 .. 48 ms (decoder thread)
-//   gaps, 100 streams, pitch 4          0 .. 272 ms in 0 .. 55 periods 0 in every run
-//   one period of 64 voices, no burst   54 .. 80 us                    45 .. 74 us
-//   one period of 64 voices, burst      83 .. 103 us                   50 .. 72 us
+//   gaps, 100 streams, pitch 4          0 .. 55 periods (0 .. 293 ms)  0 in every run
+//   one period of 64 voices, no burst   36 .. 80 us                    45 .. 74 us
+//   one period of 64 voices, burst      70 .. 103 us                   50 .. 72 us
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -114,6 +118,8 @@ public:
     }
     int64_t Pulled() const { return pulled_.load(std::memory_order_acquire); }
     double LongestMicros() const { return std::chrono::duration<double, std::micro>(longest_).count(); }
+    // The most processor time one callback took (without the time the thread waited for a core).
+    double LongestCpuMicros() const { return static_cast<double>(longestCpu_) / 1000.0; }
     int GapPeriods() const { return gapPeriods_; }
     int SoundingPeriods() const { return soundingPeriods_; }
     int64_t GapFramesSeen() const { return gapFrames_; }
@@ -142,7 +148,9 @@ private:
         auto next = Steady::now();
         while (!stop_) {
             auto begin = Steady::now();
+            int64_t cpuBegin = ThreadCpuNanos();
             device_.Callback(out.data(), Period);
+            longestCpu_ = std::max(longestCpu_, ThreadCpuNanos() - cpuBegin);
             auto end = Steady::now();
             longest_ = std::max(longest_, end - begin);
             Note(out, end);
@@ -150,6 +158,12 @@ private:
             if (next < end) next = end;  // a late period is a gap in the sound, not a reason to hurry
             std::this_thread::sleep_until(next);
         }
+    }
+
+    static int64_t ThreadCpuNanos() {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
     }
 
     void Note(const std::vector<float>& out, Steady::time_point end) {
@@ -182,6 +196,7 @@ private:
     std::atomic<int64_t> pulled_{0};
     std::atomic<bool> stop_{false};
     Steady::duration longest_{};
+    int64_t longestCpu_ = 0;
     int64_t firstSound_ = -1;
     int64_t runStart_ = 0;
     int64_t gapFrames_ = 0;
@@ -275,6 +290,7 @@ void BM_CommandFlood(benchmark::State& state) {
     flood.join();
     card.Stop();
     state.counters["longest_callback_us"] = card.LongestMicros();
+    state.counters["longest_callback_cpu_us"] = card.LongestCpuMicros();
     state.counters["unpause_heard_periods"] = unpause;
     state.counters["stop_silent_periods"] = stop;
     // The callbacks from the call to the period that answered it (1: the very next one).
