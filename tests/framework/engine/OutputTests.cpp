@@ -335,12 +335,14 @@ TEST(Threads, CallsFromTwoThreadsWhileTheDeviceThreadMixesLeaveAConsistentEngine
     EXPECT_EQ(system->GetChannelsPlaying(), 0);
 }
 
-TEST(Threads, FloodsOfChangesWhileTheDeviceThreadMixesLeaveEveryStopHeard) {
+// Two callers change channels 8 and up in tight loops while this thread stops channels 0 to 7 and
+// plays them anew, and the device's thread mixes; then every channel is stopped.
+void FloodWhileTheDeviceMixes(int voices) {
     FakeDevice* device = nullptr;
     auto system = DeviceSystem(device);
     ASSERT_NE(device, nullptr);
     Bytes bytes = MakeWav(Constant(6000, {0.25f}), 1, 48000);
-    std::vector<Channel> channels(64);
+    std::vector<Channel> channels(static_cast<size_t>(voices));
     for (Channel& channel : channels) {
         ASSERT_EQ(system->PlaySound(OpenStream(*system, bytes), {}, false, channel), EngineResult::Ok);
         system->SetMode(channel, LoopMode::Normal);
@@ -350,11 +352,9 @@ TEST(Threads, FloodsOfChangesWhileTheDeviceThreadMixesLeaveEveryStopHeard) {
         std::vector<float> out(2 * 256);
         while (!stop) device->Callback(out.data(), 256);
     });
-    // Two callers change channels 8 to 63 in tight loops, while this thread stops channels 0 to 7
-    // and plays them anew.
     auto flood = [&](int seed) {
         for (int i = 0; i < 20000; ++i) {
-            Channel channel = channels[static_cast<size_t>(8 + (i * 7 + seed) % 56)];
+            Channel channel = channels[static_cast<size_t>(8 + (i * 7 + seed) % (voices - 8))];
             system->SetVolume(channel, static_cast<float>(i % 10) / 10.0f);
             system->SetPitch(channel, 0.5f + static_cast<float>((i + seed) % 4));
             system->SetPan(channel, static_cast<float>(i % 3) - 1.0f);
@@ -374,11 +374,18 @@ TEST(Threads, FloodsOfChangesWhileTheDeviceThreadMixesLeaveEveryStopHeard) {
     second.join();
     stop = true;
     card.join();
-    EXPECT_EQ(system->GetChannelsPlaying(), 64);
+    EXPECT_EQ(system->GetChannelsPlaying(), voices);
     for (Channel channel : channels) EXPECT_EQ(system->Stop(channel), EngineResult::Ok);
     std::vector<float> heard = Pull(*device, 1, 256);
     EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.0f), static_cast<std::ptrdiff_t>(heard.size()));
     EXPECT_EQ(system->GetChannelsPlaying(), 0);
+}
+
+TEST(Threads, FloodsOfChangesWhileTheDeviceThreadMixesLeaveEveryStopHeard) {
+    for (int voices : {64, 256}) {
+        SCOPED_TRACE(::testing::Message() << voices << " voices");
+        FloodWhileTheDeviceMixes(voices);
+    }
 }
 
 TEST(DeviceOutput, ADeviceThatStopsPullingLeavesTheFrameUpdateToMoveTimeOn) {
