@@ -15,32 +15,31 @@
 // Each flood, gap and stall figure is a counter: run a Release build, for example
 //   build/release/bin/bench_engine_pressure --benchmark_repetitions=3
 //
-// Figures (Release, 8-core machine shared with other builds, load average 28 to 33; the engine
+// Figures (Release, 8-core machine shared with other builds, load average 14 to 33; the engine
 // before and after the change that bounded its work, this program built from each commit and run
-// in turns; 10 to 15 runs each of the flood, 6 to 8 of the rest; a period is 5.33 ms):
+// in turns; 11 to 16 runs each of the flood, 7 to 9 of the rest; a period is 5.33 ms; callbacks
+// are counted from just before the call, so they may include some made before it):
 //                                       before                         after
 //   flood, 64 voices: longest callback  11.4 .. 174 ms, one run 598    0.11 .. 0.87 ms
-//     its processor time (last 2 runs)  12.7, 15.7 ms                  0.20, 0.17 ms
-//     stop to silence                   0.75 .. 7.0 periods            0.05 .. 0.93 periods
-//                                       (1 .. 9 callbacks)             (always the next callback)
+//     its processor time (last 3 runs)  12.7 .. 23.9 ms                0.17 .. 0.20 ms
+//     stop to silence                   0.75 .. 9.6 periods            0.05 .. 0.93 periods
+//                                       (1 .. 16 callbacks)            (always 1 callback)
 //     unpause to sound                  0.8 .. 97.7 periods            0.26 .. 1.6 periods, two runs
 //                                       (1 .. 28 callbacks)            18.8 and 21.8 (1 or 2 callbacks:
 //                                                                      the pulling thread was late)
 //   flood, 256 voices: longest callback 13.1 .. 47.6 ms                0.36 .. 5.4 ms
-//     its processor time (last 2 runs)  16.0, 13.6 ms                  0.72, 0.38 ms
+//     its processor time (last 3 runs)  13.2 .. 16.0 ms                0.38 .. 0.72 ms
 //     stop to silence                   0.7 .. 7.5 periods             0.13 .. 0.87 periods
-//                                       (1 .. 26 callbacks)            (1 or 2 callbacks)
+//                                       (1 .. 26 callbacks)            (1 .. 4 callbacks)
 //     unpause to sound                  1.6 .. 81.2 periods            0.03 .. 2.9 periods
 //                                       (1 .. 47 callbacks)            (1 .. 4 callbacks)
 //   update after a stall, 64 voices     12.3 .. 18.9 ms                0.07 .. 0.31 ms
 //   update after a stall, 256 voices    32.2 .. 54.7 ms                0.42 .. 0.78 ms
-//   seek to 39 s, caller's thread       20.7 .. 45.5 ms                0.3 .. 0.6 us
-//   seek to 39 s, then heard after      0.01 ms (decoded meanwhile)    28 .. 48 ms (decoder thread)
+//   seek to 39 s, caller's thread       20.7 .. 50.4 ms                0.2 .. 0.6 us
+//   seek to 39 s, then heard after      0.01 ms (decoded meanwhile)    28 .. 93 ms (decoder thread)
 //   gaps, 100 streams, pitch 4          0 .. 55 periods (0 .. 293 ms)  0 in every run
-//   one period of 64 voices, no burst   36 .. 80 us                    45 .. 74 us
-//   one period of 64 voices, burst      70 .. 103 us                   50 .. 72 us
-#include <benchmark/benchmark.h>
-
+//   one period of 64 voices, no burst   36 .. 80 us                    45 .. 89 us
+//   one period of 64 voices, burst      70 .. 202 us                   50 .. 88 us
 #include <time.h>
 
 #include <algorithm>
