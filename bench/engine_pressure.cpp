@@ -9,7 +9,8 @@
 //   BM_SeekJustOpened: times the seek of a just-opened 40 s Ogg Vorbis sound to 39 s on the
 //     caller's thread, and counts how long it then takes to be heard from there.
 //   BM_GapsUnderManyStreams: 100 long stereo Ogg Vorbis streams of noisy sound opened and played
-//     at once, one of them heard at pitch 4, the others at pitch 1 and not heard; counts the silent gaps (16 or more silent frames) the device received in 3 s.
+//     at once, one of them heard at pitch 4, the others at pitch 1 and not heard; counts the silent
+//     gaps (16 or more silent frames) the device received in 3 s.
 //   BM_MixAfterBurst: the cost of mixing one period of 64 voices after a burst of 4,000 channels
 //     has ended, beside the same 64 voices without the burst (Offline output).
 // Each flood, gap and stall figure is a counter: run a Release build, for example
@@ -218,7 +219,8 @@ Bytes NoisyOgg(double seconds) {
     std::uniform_real_distribution<float> noise(-0.2f, 0.2f);
     std::vector<float> samples(2 * static_cast<size_t>(seconds * Rate));
     for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = 0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * (i / 2) / Rate)) + noise(random);
+        double phase = 2.0 * std::numbers::pi * 440.0 * static_cast<double>(i / 2) / Rate;
+        samples[i] = 0.3f * static_cast<float>(std::sin(phase)) + noise(random);
     }
     return std::make_shared<const std::vector<uint8_t>>(EncodeOggVorbis(samples, 2, Rate));
 }

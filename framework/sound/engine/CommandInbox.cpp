@@ -98,7 +98,9 @@ Command CommandInbox::GroupCommand(uint32_t index, float gain) {
 size_t CommandInbox::Waiting() {
     std::lock_guard lock(mutex_);
     size_t commands = open_->ListedGroups.size();
-    for (uint32_t index : open_->ListedChannels) commands += static_cast<size_t>(std::popcount(open_->Channels[index].Kinds));
+    for (uint32_t index : open_->ListedChannels) {
+        commands += static_cast<size_t>(std::popcount(open_->Channels[index].Kinds));
+    }
     return commands;
 }
 

@@ -140,7 +140,9 @@ void PcmSource::NoteReader(int64_t position, uint64_t step, uint64_t render) {
         readRender_.store(render, std::memory_order_relaxed);
         return;
     }
-    if (position < readPosition_.load(std::memory_order_relaxed)) readPosition_.store(position, std::memory_order_relaxed);
+    if (position < readPosition_.load(std::memory_order_relaxed)) {
+        readPosition_.store(position, std::memory_order_relaxed);
+    }
     if (step > readStep_.load(std::memory_order_relaxed)) readStep_.store(step, std::memory_order_relaxed);
 }
 
@@ -148,7 +150,8 @@ int64_t PcmSource::LeadFrames() const {
     int64_t ahead = ring_ ? ring_->Buffered()
                           : decoded_.load(std::memory_order_acquire) - readPosition_.load(std::memory_order_relaxed);
     uint64_t step = std::max<uint64_t>(readStep_.load(std::memory_order_relaxed), 1);
-    return static_cast<int64_t>(static_cast<double>(std::max<int64_t>(ahead, 0)) * 4294967296.0 / static_cast<double>(step));
+    double frames = static_cast<double>(std::max<int64_t>(ahead, 0)) * 4294967296.0 / static_cast<double>(step);
+    return static_cast<int64_t>(frames);
 }
 
 }  // namespace wembric::engine

@@ -26,12 +26,15 @@ std::vector<std::string> Carried(CommandInbox& inbox, uint64_t& last) {
     std::vector<std::string> lines;
     last = inbox.Take(false, [&](const Command& command) {
         std::string at = std::to_string(command.Index) + "/" + std::to_string(command.Generation);
+        std::string volume = " volume " + std::to_string(command.Params.Volume);
         switch (command.Kind) {
-            case CommandKind::Start: lines.push_back("start " + at + " volume " + std::to_string(command.Params.Volume)); break;
-            case CommandKind::Set: lines.push_back("set " + at + " volume " + std::to_string(command.Params.Volume)); break;
+            case CommandKind::Start: lines.push_back("start " + at + volume); break;
+            case CommandKind::Set: lines.push_back("set " + at + volume); break;
             case CommandKind::Seek: lines.push_back("seek " + at + " to " + std::to_string(command.Position)); break;
             case CommandKind::Stop: lines.push_back("stop " + at); break;
-            case CommandKind::GroupVolume: lines.push_back("group " + std::to_string(command.Index) + " gain " + std::to_string(command.Gain)); break;
+            case CommandKind::GroupVolume:
+                lines.push_back("group " + std::to_string(command.Index) + " gain " + std::to_string(command.Gain));
+                break;
         }
     });
     return lines;
