@@ -90,4 +90,10 @@ void AheadRing::Write(const float* frames, int64_t count) {
     producerFrame_ = (producerFrame_ + count) % length_;
 }
 
+int64_t AheadRing::Buffered() const {
+    if (wantEpoch_.load(std::memory_order_acquire) != producedEpoch_.load(std::memory_order_relaxed)) return 0;
+    uint64_t from = std::max(read_.load(std::memory_order_acquire), epochStart_.load(std::memory_order_relaxed));
+    return static_cast<int64_t>(written_.load(std::memory_order_relaxed) - from);
+}
+
 }  // namespace wembric::engine

@@ -30,6 +30,8 @@ public:
     int64_t Room(int64_t& frame);
     // Producer. Appends `count` frames (at most what Room allowed) starting at Room's `frame`.
     void Write(const float* frames, int64_t count);
+    // Producer. Frames decoded ahead of the reader's position; 0 while a start it asked for waits.
+    int64_t Buffered() const;
 
 private:
     // Source frame of ring position `at` in the epoch that starts at `base` with `baseFrame`.

@@ -2,17 +2,21 @@
 //
 // The controlling side holds the object tables (streams, channels, groups) under one lock, which
 // every call takes for a few table operations. Each change to a channel or group becomes a command
-// for the mixing side (Mixer). With the Device output it is appended to the inbox, which the
-// device's thread takes whole at the start of each period and applies in order; the Null and
+// for the mixing side (Mixer). With the Device output it is posted to the inbox (CommandInbox),
+// where a later change of the same kind to the same channel or group replaces an earlier one; the
+// device's thread takes all of it at the start of each period and applies it; the Null and
 // Offline outputs mix only under the controlling side's lock, so there it is applied at once. The
 // mixer reports back through atomics: the last command applied, each channel's position, and the
 // channels that reached their end (taken off the tables at the next call). A channel's source stays referenced by the controlling side until the mixer has applied
 // the command that ended it, so the mixer never reads freed frames.
 //
 // Whoever mixes holds the mix lock. The device's thread only ever tries the inbox lock and the mix
-// lock, never waits for them: the inbox lock is held by a caller for one append, so a missed try
+// lock, never waits for them: the inbox lock is held by a caller for one post, so a missed try
 // only moves commands to the next period; the mix lock is held by another thread only while the
-// frame update stands in for a device that stopped pulling, and that period is then silent.
+// frame update stands in for a device that stopped pulling (a period or two at most), and that
+// period is then silent. The device counts as stopped once it has pulled nothing for several of
+// its periods (a second at least) after its first period; the stand-in then mixes at most two
+// periods (and at most 20 ms) per frame update and lets the rest of the missed time go.
 //
 // [SECTION] Helpers
 // [SECTION] The system's state
@@ -30,6 +34,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "framework/sound/engine/CommandInbox.h"
 #include "framework/sound/engine/DecodeThread.h"
 #include "framework/sound/engine/Mixer.h"
 #include "framework/sound/engine/PcmSource.h"
@@ -65,8 +70,14 @@ constexpr float MaxPitch = 64.0f;
 constexpr uint64_t NanosPerSecond = 1'000'000'000;
 // Frames mixed at a time for the Null output.
 constexpr size_t ScratchFrames = 4096;
-// A device that has pulled nothing for this long is taken for stopped.
-constexpr uint64_t DeviceSilenceNanos = NanosPerSecond;
+// A device that has pulled nothing for this many of its periods, and at least a second, is taken
+// for stopped.
+constexpr uint64_t StoppedPeriods = 4;
+constexpr uint64_t MinDeviceSilenceNanos = NanosPerSecond;
+// The stand-in for a stopped device mixes at most this many periods per frame update.
+constexpr uint64_t StandInPeriods = 2;
+// ... and at most this share of a second (20 ms), so a long period costs the update little.
+constexpr uint64_t StandInPerSecond = 50;
 
 struct StreamEntry {
     std::shared_ptr<PcmSource> Source;
@@ -132,9 +143,8 @@ public:
     // the inbox; without a device the mixer runs only under this side's lock and applies it now.
     uint64_t Send(Command command) {
         command.Sequence = ++LastSequence;
-        if (Device) {
-            std::lock_guard inbox(InboxMutex);
-            Inbox.push_back(command);
+        if (Inbox) {
+            Inbox->Post(command);
         } else {
             std::lock_guard mixing(MixMutex);
             Mix->Apply(command);
@@ -217,14 +227,9 @@ public:
 
     // Takes the inbox (Device output), waiting for its lock or only trying it, and applies it.
     void TakeCommands(bool wait) {
-        if (wait) {
-            std::lock_guard inbox(InboxMutex);
-            Inbox.swap(Taken);
-        } else if (std::unique_lock inbox(InboxMutex, std::try_to_lock); inbox) {
-            Inbox.swap(Taken);
-        }
-        Mix->Apply(Taken);
-        Taken.clear();
+        if (!Inbox) return;
+        uint64_t last = Inbox->Take(wait, [this](const Command& command) { Mix->Carry(command); });
+        if (last != 0) Mix->ReportApplied(last);
     }
 
     // The device's thread: mixes the period it asks for.
@@ -237,6 +242,7 @@ public:
         TakeCommands(false);
         Mix->Render(out, static_cast<size_t>(frames));
         LastPull.store(Settings.Clock(), std::memory_order_relaxed);
+        Pulled.store(true, std::memory_order_release);
     }
 
     // Mixes `frames` frames that nobody hears (the Null output, or a device that stopped).
@@ -251,12 +257,6 @@ public:
         }
     }
 
-    // Mixes the time elapsed on the clock since `from` (at most one second), discarding it.
-    void DiscardSince(uint64_t from, uint64_t now) {
-        uint64_t due = FramesIn(now > from ? now - from : 0, Settings.SampleRate);
-        Discard(std::min<uint64_t>(due, static_cast<uint64_t>(Settings.SampleRate)));
-    }
-
     void UpdateNull() {
         uint64_t now = Settings.Clock();
         uint64_t due = FramesIn(now > ClockStart ? now - ClockStart : 0, Settings.SampleRate);
@@ -267,21 +267,33 @@ public:
         FramesDone = due;
     }
 
-    // Stands in for a device that has pulled nothing for a while, so commands do not pile up and
-    // sounds still end.
+    // Stands in for a device that has pulled nothing for a while, so sounds still end: mixes the
+    // time since the last pull or stand-in, at most StandInFrames of it, and lets the rest go. A
+    // device that has not pulled its first period yet is waited for.
     void UpdateStoppedDevice() {
+        if (!Pulled.load(std::memory_order_acquire)) return;
         uint64_t now = Settings.Clock();
         uint64_t pulled = LastPull.load(std::memory_order_relaxed);
-        if (now < pulled + DeviceSilenceNanos) return;
-        DiscardSince(std::max(pulled, StoodInUntil), now);
+        if (now < pulled + StoppedAfterNanos) return;
+        uint64_t from = std::max(pulled, StoodInUntil);
+        uint64_t due = FramesIn(now > from ? now - from : 0, Settings.SampleRate);
+        Discard(std::min(due, StandInFrames));
         StoodInUntil = now;
     }
 
-    // Opens the device; without one the output becomes Null.
+    // Opens the device; without one the output becomes Null. The stopped-device figures follow
+    // the period the device asks for.
     void OpenDevice() {
         Device = Settings.OpenDevice(Settings.SampleRate, Settings.DeviceBufferFrames,
                                      [this](float* out, int frames) { Pull(out, frames); });
-        if (!Device) Output = OutputKind::Null;
+        if (!Device) {
+            Output = OutputKind::Null;
+            return;
+        }
+        auto period = static_cast<uint64_t>(std::max(Device->BufferFrames(), 1));
+        auto rate = static_cast<uint64_t>(Settings.SampleRate);
+        StoppedAfterNanos = std::max(MinDeviceSilenceNanos, StoppedPeriods * period * NanosPerSecond / rate);
+        StandInFrames = std::max<uint64_t>(1, std::min(StandInPeriods * period, rate / StandInPerSecond));
     }
 
     mutable std::mutex Mutex;
@@ -299,15 +311,16 @@ public:
     uint64_t ClockStart = 0;
     uint64_t FramesDone = 0;
     uint64_t StoodInUntil = 0;
+    uint64_t StoppedAfterNanos = MinDeviceSilenceNanos;
+    uint64_t StandInFrames = 0;
 
-    std::mutex InboxMutex;
-    std::vector<Command> Inbox;
+    std::unique_ptr<CommandInbox> Inbox;
 
     std::mutex MixMutex;
     std::unique_ptr<Mixer> Mix;
-    std::vector<Command> Taken;
     std::vector<float> Scratch;
     std::atomic<uint64_t> LastPull{0};
+    std::atomic<bool> Pulled{false};  // the device has pulled its first period
 
     std::unique_ptr<DecodeThread> Decoder;
     std::unique_ptr<platform::AudioDevice> Device;
@@ -332,9 +345,12 @@ EngineResult System::Init() {
     bool device = impl_->Output == OutputKind::Device;
     impl_->Mix = std::make_unique<Mixer>(static_cast<uint32_t>(impl_->Settings.MaxChannels), MaxChannelGroups,
                                          impl_->Master.Index, device);
-    if (device) impl_->Decoder = std::make_unique<DecodeThread>();
+    if (device) {
+        impl_->Inbox = std::make_unique<CommandInbox>(static_cast<uint32_t>(impl_->Settings.MaxChannels),
+                                                      MaxChannelGroups);
+        impl_->Decoder = std::make_unique<DecodeThread>();
+    }
     impl_->ClockStart = impl_->Settings.Clock();
-    impl_->LastPull.store(impl_->ClockStart, std::memory_order_relaxed);
     impl_->State = Impl::State::Running;
     if (device) impl_->Device->Start();
     return EngineResult::Ok;
@@ -356,8 +372,7 @@ EngineResult System::Release() {
     impl_->Device.reset();
     impl_->Decoder.reset();
     impl_->Mix.reset();
-    impl_->Inbox.clear();
-    impl_->Taken.clear();
+    impl_->Inbox.reset();
     impl_->Retired.clear();
     impl_->Channels.Clear();
     impl_->Streams.Clear();
@@ -553,7 +568,7 @@ EngineResult System::SetPosition(Channel channel, uint32_t milliseconds) {
         PcmSource& source = *entry.Source;
         int64_t frame = static_cast<int64_t>(milliseconds) * source.Rate() / 1000;
         if (frame >= source.Length()) return EngineResult::InvalidPosition;
-        if (impl_->Decoder) source.DecodeAheadThrough(frame);
+        // Read ahead, the voice waits at the new position until the decoder thread has decoded it.
         Command seek;
         seek.Kind = CommandKind::Seek;
         seek.Index = channel.Index;

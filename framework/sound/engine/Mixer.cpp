@@ -28,15 +28,9 @@ Voice* Mixer::Matching(const Command& command) {
     return voice.Now == Voice::State::Playing && voice.Generation == command.Generation ? &voice : nullptr;
 }
 
-void Mixer::Apply(const std::vector<Command>& commands) {
-    if (commands.empty()) return;
-    for (const Command& command : commands) Carry(command);
-    applied_.store(commands.back().Sequence, std::memory_order_release);
-}
-
 void Mixer::Apply(const Command& command) {
     Carry(command);
-    applied_.store(command.Sequence, std::memory_order_release);
+    ReportApplied(command.Sequence);
 }
 
 void Mixer::Carry(const Command& command) {
@@ -108,6 +102,21 @@ void Mixer::Render(float* out, size_t frames) {
         const Voice& voice = voices_[index];
         if (voice.Now == Voice::State::Playing) positions_[index].store(voice.Position, std::memory_order_relaxed);
     }
+    ++renders_;
+    if (ahead_) NoteReaders();
+    ShrinkScanRange();
+}
+
+void Mixer::NoteReaders() {
+    for (uint32_t index = 0; index < highest_; ++index) {
+        const Voice& voice = voices_[index];
+        if (voice.Now != Voice::State::Playing || voice.Params.Paused || voice.Params.Step == 0) continue;
+        voice.Source->NoteReader(voice.Position, voice.Params.Step, renders_);
+    }
+}
+
+void Mixer::ShrinkScanRange() {
+    while (highest_ > 0 && voices_[highest_ - 1].Now == Voice::State::Empty) --highest_;
 }
 
 }  // namespace wembric::engine

@@ -42,12 +42,19 @@ public:
     // With `ahead`, voices read only frames decoded already (the device's thread).
     Mixer(uint32_t channels, uint32_t groups, uint32_t masterGroup, bool ahead);
 
-    // Mixing thread: applies the commands in order and reports the last one as applied.
-    void Apply(const std::vector<Command>& commands);
+    // Mixing thread: applies the command and reports it as applied.
     void Apply(const Command& command);
+    // Mixing thread: applies the command without reporting it (one of a batch).
+    void Carry(const Command& command);
+    // Mixing thread: reports every command up to `sequence` as applied (after its batch).
+    void ReportApplied(uint64_t sequence) { applied_.store(sequence, std::memory_order_release); }
     // Mixing thread: the next `frames` frames of every playing channel into `out` (interleaved
     // stereo, clamped to full scale), then the positions and ends they reached.
     void Render(float* out, size_t frames);
+
+    // Mixing thread: the places the mix looks at; every voice lies below. It shrinks again when the
+    // highest voices end.
+    uint32_t ScanRange() const { return highest_; }
 
     // Any thread: the sequence number of the last command applied (0 before the first).
     uint64_t AppliedSequence() const { return applied_.load(std::memory_order_acquire); }
@@ -73,13 +80,17 @@ private:
     // at the next render).
     bool ReportEnded(uint32_t index);
     Voice* Matching(const Command& command);
-    void Carry(const Command& command);
+    // Tells each source read ahead how soon its readers need it.
+    void NoteReaders();
+    // Lowers the scan range below the empty places at its top.
+    void ShrinkScanRange();
 
     const bool ahead_;
     const uint32_t master_;
     std::vector<Voice> voices_;
     std::vector<float> groupGains_;
-    uint32_t highest_ = 0;  // places at and above it have never held a voice
+    uint32_t highest_ = 0;  // places at and above it hold no voice
+    uint64_t renders_ = 0;  // Render calls so far
 
     std::atomic<uint64_t> applied_{0};
     std::unique_ptr<std::atomic<int64_t>[]> positions_;

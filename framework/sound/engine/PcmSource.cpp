@@ -89,7 +89,8 @@ void PcmSource::MoveWindowTo(int64_t first) {
 
 void PcmSource::PrepareAhead(int64_t aheadFrames) {
     if (keepAll_) {
-        DecodeAheadThrough(0);
+        std::lock_guard lock(decodeLock_);
+        DecodeWholeUntil(FirstFrames);
         return;
     }
     ring_ = std::make_unique<AheadRing>(channels_, length_, aheadFrames);
@@ -119,12 +120,6 @@ bool PcmSource::DecodeAhead() {
 
 bool PcmSource::Finished() const { return keepAll_ && decoded_.load(std::memory_order_acquire) >= length_; }
 
-void PcmSource::DecodeAheadThrough(int64_t frame) {
-    if (!keepAll_) return;
-    std::lock_guard lock(decodeLock_);
-    DecodeWholeUntil(frame + FirstFrames);
-}
-
 const float* PcmSource::Ready(int64_t first, int64_t& count) {
     if (ring_) return ring_->Read(first, count);
     int64_t done = decoded_.load(std::memory_order_acquire);
@@ -134,6 +129,29 @@ const float* PcmSource::Ready(int64_t first, int64_t& count) {
         return nullptr;
     }
     return whole_.get() + first * channels_;
+}
+
+// [SECTION] What the readers need
+
+void PcmSource::NoteReader(int64_t position, uint64_t step, uint64_t render) {
+    if (readRender_.load(std::memory_order_relaxed) != render) {
+        readPosition_.store(position, std::memory_order_relaxed);
+        readStep_.store(step, std::memory_order_relaxed);
+        readRender_.store(render, std::memory_order_relaxed);
+        return;
+    }
+    if (position < readPosition_.load(std::memory_order_relaxed)) {
+        readPosition_.store(position, std::memory_order_relaxed);
+    }
+    if (step > readStep_.load(std::memory_order_relaxed)) readStep_.store(step, std::memory_order_relaxed);
+}
+
+int64_t PcmSource::LeadFrames() const {
+    int64_t ahead = ring_ ? ring_->Buffered()
+                          : decoded_.load(std::memory_order_acquire) - readPosition_.load(std::memory_order_relaxed);
+    uint64_t step = std::max<uint64_t>(readStep_.load(std::memory_order_relaxed), 1);
+    double frames = static_cast<double>(std::max<int64_t>(ahead, 0)) * 4294967296.0 / static_cast<double>(step);
+    return static_cast<int64_t>(frames);
 }
 
 }  // namespace wembric::engine

@@ -54,12 +54,18 @@ public:
     bool DecodeAhead();
     // True once reading ahead needs no more decoding: a short sound decoded whole.
     bool Finished() const;
-    // Decodes a short sound up to `frame` and a chunk beyond it now, so a reader that jumps there
-    // finds its frames (a long sound starts decoding there when its reader asks).
-    void DecodeAheadThrough(int64_t frame);
     // As Frames, but only frames decoded already: `count` is 0 (and the result null) when the
     // frame at `first` is not decoded yet. Never waits and never allocates.
     const float* Ready(int64_t first, int64_t& count);
+
+    // The mixing thread, after its render number `render`: a voice reads on from `position` at
+    // `step` source frames per output frame (32.32 fixed point). Several voices of one render
+    // count as the earliest position and the fastest step.
+    void NoteReader(int64_t position, uint64_t step, uint64_t render);
+    // The decoder thread: the render in which a voice last read the source (0: never).
+    uint64_t LastRead() const { return readRender_.load(std::memory_order_relaxed); }
+    // The decoder thread: output frames its readers can still play from what is decoded.
+    int64_t LeadFrames() const;
 
 private:
     // Short sounds: decodes into the whole buffer up to `end`; the caller holds decodeLock_.
@@ -92,6 +98,11 @@ private:
     int64_t aheadFrames_ = 0;
     std::vector<float> chunk_;    // frames on their way from the decoder into the ring
     int64_t decoderFrame_ = 0;    // where the decoder reads next
+
+    // Its readers, as the mixing thread last noted them.
+    std::atomic<uint64_t> readRender_{0};
+    std::atomic<int64_t> readPosition_{0};
+    std::atomic<uint64_t> readStep_{0};
 };
 
 }  // namespace wembric::engine

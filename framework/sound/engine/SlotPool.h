@@ -1,10 +1,14 @@
 // The engine's object tables. Each place carries a generation that grows every time the place is
 // reused, so a handle names an object only while that object lives in its place; a handle kept
-// after the object ended finds a different generation (or an empty place) and is refused.
+// after the object ended finds a different generation (or an empty place) and is refused. A new
+// object takes the lowest free place, so live objects gather at the bottom and whoever scans the
+// places scans few after a burst has ended.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <queue>
 #include <utility>
 #include <vector>
 
@@ -15,12 +19,12 @@ namespace wembric::engine {
 template <typename T, typename Tag>
 class SlotPool {
 public:
-    // Stores the value in a free place and names it; pointers into the pool may move.
+    // Stores the value in the lowest free place and names it; pointers into the pool may move.
     Handle<Tag> Add(T value) {
         uint32_t index;
         if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
+            index = free_.top();
+            free_.pop();
         } else {
             index = static_cast<uint32_t>(entries_.size());
             entries_.emplace_back();
@@ -51,14 +55,14 @@ public:
     bool Remove(Handle<Tag> handle) {
         if (!Find(handle)) return false;
         entries_[handle.Index].Value.reset();
-        free_.push_back(handle.Index);
+        free_.push(handle.Index);
         --count_;
         return true;
     }
 
     void Clear() {
         entries_.clear();
-        free_.clear();
+        free_ = {};
         count_ = 0;
     }
 
@@ -73,7 +77,7 @@ private:
     };
 
     std::vector<Entry> entries_;
-    std::vector<uint32_t> free_;
+    std::priority_queue<uint32_t, std::vector<uint32_t>, std::greater<>> free_;
     size_t count_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // The outputs: the Null output's clock, the Device output mixed in the device's own thread a period
 // at a time (decoded ahead of it, heard at once, whatever the caller's thread does), the fall back
 // to Null when no device opens, the system's life, and calls from several threads at once.
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -98,10 +99,14 @@ TEST(NullOutput, ALongStallCatchesUpAtMostOneSecond) {
     EXPECT_EQ(ms, 100u);
 }
 
-// A system on a FakeDevice (and on `clock`, when given); `device` is set once Init opened it.
-std::unique_ptr<System> DeviceSystem(FakeDevice*& device, std::function<uint64_t()> clock = {}) {
+// A system on a FakeDevice (and on `clock`, when given) at `rate` with a period of `period`
+// frames; `device` is set once Init opened it.
+std::unique_ptr<System> DeviceSystem(FakeDevice*& device, std::function<uint64_t()> clock = {}, int rate = OutputRate,
+                                     int period = 256) {
     SystemSettings settings;
     settings.Clock = std::move(clock);
+    settings.SampleRate = rate;
+    settings.DeviceBufferFrames = period;
     settings.OpenDevice = [&device](int, int frames, platform::AudioCallback callback) {
         auto made = std::make_unique<FakeDevice>(std::move(callback), frames);
         device = made.get();
@@ -275,6 +280,30 @@ TEST(DeviceOutput, ALongSoundIsDecodedAheadOfTheDeviceThroughJumpsAndLoops) {
     }
 }
 
+TEST(DeviceOutput, ASeekOnAJustOpenedSoundIsHeardFromThereOnceTheDecoderThreadGetsThere) {
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device);
+    ASSERT_NE(device, nullptr);
+    // 40 s: kept whole, decoded from the start by the decoder thread; the seek leaves the decoding
+    // to it and the channel is heard from the new position once its frames are decoded.
+    const int frames = 40 * OutputRate;
+    std::vector<float> ramp(frames);
+    for (int i = 0; i < frames; ++i) ramp[static_cast<size_t>(i)] = static_cast<float>(1 + i % 4096) / 32767.0f;
+    Channel channel;
+    ASSERT_EQ(system->PlaySound(OpenStream(*system, MakeWav(ramp, 1, OutputRate)), {}, false, channel),
+              EngineResult::Ok);
+    system->SetMixLevelsOutput(channel, 1.0f, 0.0f);
+    ASSERT_EQ(system->SetPosition(channel, 39000), EngineResult::Ok);
+    uint32_t ms = 0;
+    system->GetPosition(channel, ms);
+    EXPECT_EQ(ms, 39000u);
+    std::vector<float> heard = HearLeft(*device, 4800, 30000);
+    ASSERT_EQ(heard.size(), 4800u) << "the decoder thread did not reach 39 s";
+    for (size_t i = 0; i < heard.size(); ++i) {
+        ASSERT_EQ(heard[i], static_cast<float>(1 + (39 * OutputRate + i) % 4096) / 32768.0f) << "frame " << i;
+    }
+}
+
 TEST(Threads, CallsFromTwoThreadsWhileTheDeviceThreadMixesLeaveAConsistentEngine) {
     FakeDevice* device = nullptr;
     auto system = DeviceSystem(device);
@@ -306,6 +335,59 @@ TEST(Threads, CallsFromTwoThreadsWhileTheDeviceThreadMixesLeaveAConsistentEngine
     EXPECT_EQ(system->GetChannelsPlaying(), 0);
 }
 
+// Two callers change channels 8 and up in tight loops while this thread stops channels 0 to 7 and
+// plays them anew, and the device's thread mixes; then every channel is stopped.
+void FloodWhileTheDeviceMixes(int voices) {
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device);
+    ASSERT_NE(device, nullptr);
+    Bytes bytes = MakeWav(Constant(6000, {0.25f}), 1, 48000);
+    std::vector<Channel> channels(static_cast<size_t>(voices));
+    for (Channel& channel : channels) {
+        ASSERT_EQ(system->PlaySound(OpenStream(*system, bytes), {}, false, channel), EngineResult::Ok);
+        system->SetMode(channel, LoopMode::Normal);
+    }
+    std::atomic<bool> stop{false};
+    std::thread card([&] {
+        std::vector<float> out(2 * 256);
+        while (!stop) device->Callback(out.data(), 256);
+    });
+    auto flood = [&](int seed) {
+        for (int i = 0; i < 20000; ++i) {
+            Channel channel = channels[static_cast<size_t>(8 + (i * 7 + seed) % (voices - 8))];
+            system->SetVolume(channel, static_cast<float>(i % 10) / 10.0f);
+            system->SetPitch(channel, 0.5f + static_cast<float>((i + seed) % 4));
+            system->SetPan(channel, static_cast<float>(i % 3) - 1.0f);
+            system->SetPaused(channel, i % 5 == 0);
+        }
+    };
+    std::thread first(flood, 1);
+    std::thread second(flood, 2);
+    for (int i = 0; i < 2000; ++i) {
+        Channel& channel = channels[static_cast<size_t>(i % 8)];
+        system->Stop(channel);
+        EXPECT_EQ(system->PlaySound(OpenStream(*system, bytes), {}, false, channel), EngineResult::Ok);
+        system->SetMode(channel, LoopMode::Normal);
+        system->Update();
+    }
+    first.join();
+    second.join();
+    stop = true;
+    card.join();
+    EXPECT_EQ(system->GetChannelsPlaying(), voices);
+    for (Channel channel : channels) EXPECT_EQ(system->Stop(channel), EngineResult::Ok);
+    std::vector<float> heard = Pull(*device, 1, 256);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.0f), static_cast<std::ptrdiff_t>(heard.size()));
+    EXPECT_EQ(system->GetChannelsPlaying(), 0);
+}
+
+TEST(Threads, FloodsOfChangesWhileTheDeviceThreadMixesLeaveEveryStopHeard) {
+    for (int voices : {64, 256}) {
+        SCOPED_TRACE(::testing::Message() << voices << " voices");
+        FloodWhileTheDeviceMixes(voices);
+    }
+}
+
 TEST(DeviceOutput, ADeviceThatStopsPullingLeavesTheFrameUpdateToMoveTimeOn) {
     uint64_t now = 0;
     FakeDevice* device = nullptr;
@@ -324,15 +406,128 @@ TEST(DeviceOutput, ADeviceThatStopsPullingLeavesTheFrameUpdateToMoveTimeOn) {
     system->GetPosition(channel, ms);
     EXPECT_EQ(ms, 53u);
     now += 200'000'000;  // then it is taken for stopped: 1.1 s have passed since its last pull
-    system->Update();
+    // The frame updates move time on (a period or two each), so the sound ends.
     bool playing = true;
-    system->IsPlaying(channel, playing);
-    EXPECT_FALSE(playing);
+    for (int frame = 0; frame < 100 && playing; ++frame) {
+        system->Update();
+        system->IsPlaying(channel, playing);
+        now += 8'333'333;
+    }
+    EXPECT_FALSE(playing) << "the sound was still playing after 100 frame updates";
     // When it pulls again, it pulls what is playing now.
     Channel next;
     system->PlaySound(OpenStream(*system, MakeWav(Constant(24000, {0.5f}), 1, 48000)), {}, false, next);
     system->SetMixLevelsOutput(next, 1.0f, 1.0f);
     EXPECT_EQ(Pull(*device, 1, 256).front(), 0.5f);
+}
+
+// Plays a looping constant of 5000 frames at the rate (decoded whole when the stream opens), as
+// loud as it is on both sides.
+Channel PlayLoop(System& system, int rate) {
+    Channel channel;
+    EXPECT_EQ(system.PlaySound(OpenStream(system, MakeWav(Constant(5000, {0.5f}), 1, rate)), {}, false, channel),
+              EngineResult::Ok);
+    system.SetMixLevelsOutput(channel, 1.0f, 1.0f);
+    system.SetMode(channel, LoopMode::Normal);
+    return channel;
+}
+
+int64_t FramePosition(System& system, Channel channel, int rate) {
+    uint32_t ms = 0;
+    EXPECT_EQ(system.GetPosition(channel, ms), EngineResult::Ok);
+    return int64_t{ms} * rate / 1000;
+}
+
+TEST(DeviceOutput, TheStoppedDeviceThresholdFollowsThePeriod) {
+    struct Case {
+        const char* Name;
+        int Rate;
+        int Period;
+        uint64_t SilentNanos;
+        bool StoodIn;
+    };
+    // Four periods, and a second at least.
+    const Case cases[] = {
+        {"256 frames at 48 kHz, silent 0.9 s", 48000, 256, 900'000'000, false},
+        {"256 frames at 48 kHz, silent 1.1 s", 48000, 256, 1'100'000'000, true},
+        {"32768 frames at 8 kHz (4.1 s periods), silent 1.5 s", 8000, 32768, 1'500'000'000, false},
+        {"32768 frames at 8 kHz, silent 15 s", 8000, 32768, 15'000'000'000, false},
+        {"32768 frames at 8 kHz, silent 17 s", 8000, 32768, 17'000'000'000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint64_t now = 0;
+        FakeDevice* device = nullptr;
+        auto system = DeviceSystem(device, [&now] { return now; }, c.Rate, c.Period);
+        ASSERT_NE(device, nullptr);
+        Channel channel = PlayLoop(*system, c.Rate);
+        Pull(*device, 1, 256);
+        int64_t before = FramePosition(*system, channel, c.Rate);
+        now += c.SilentNanos;
+        system->Update();
+        int64_t after = FramePosition(*system, channel, c.Rate);
+        EXPECT_EQ(after != before, c.StoodIn) << "position " << before << " then " << after << " frames";
+    }
+}
+
+TEST(DeviceOutput, TheStandInForAStoppedDeviceMixesAtMostTwoPeriodsPerUpdate) {
+    uint64_t now = 0;
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device, [&now] { return now; });
+    ASSERT_NE(device, nullptr);
+    Channel channel = PlayLoop(*system, OutputRate);
+    Pull(*device, 1, 256);
+    int64_t position = FramePosition(*system, channel, OutputRate);
+    now += 1'100'000'000;
+    // Each update (one a frame) mixes the time since the last, two periods at most: the missed
+    // second is let go rather than mixed by one update under the engine's locks.
+    for (int frame = 0; frame < 10; ++frame) {
+        system->Update();
+        int64_t next = FramePosition(*system, channel, OutputRate);
+        int64_t moved = (next - position + 5000) % 5000;
+        EXPECT_GT(moved, 0) << "frame " << frame;
+        EXPECT_LE(moved, 2 * 256 + 48) << "frame " << frame << ": moved " << moved << " frames";
+        position = next;
+        now += 8'333'333;
+    }
+}
+
+TEST(DeviceOutput, AStartUpSoundWaitsForTheDevicesFirstPeriod) {
+    uint64_t now = 0;
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device, [&now] { return now; });
+    ASSERT_NE(device, nullptr);
+    Channel channel;
+    system->PlaySound(OpenStream(*system, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, false, channel);
+    system->SetMixLevelsOutput(channel, 1.0f, 1.0f);
+    // The device pulls its first period 1.5 s after start-up: the frame updates meanwhile wait.
+    for (int frame = 0; frame < 180; ++frame) {
+        now += 8'333'333;
+        system->Update();
+    }
+    uint32_t ms = 99;
+    system->GetPosition(channel, ms);
+    EXPECT_EQ(ms, 0u);
+    std::vector<float> heard = Pull(*device, 1, 256);
+    for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.5f) << "sample " << i;
+}
+
+TEST(DeviceOutput, AFloodOfChangesLeavesAStopOrUnpauseForTheNextPeriod) {
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device);
+    ASSERT_NE(device, nullptr);
+    Channel channel;
+    system->PlaySound(OpenStream(*system, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, true, channel);
+    system->SetMode(channel, LoopMode::Normal);
+    for (int i = 0; i < 200000; ++i) system->SetVolume(channel, 0.5f + static_cast<float>(i % 100) / 200.0f);
+    system->SetVolume(channel, 1.0f);
+    system->SetMixLevelsOutput(channel, 1.0f, 1.0f);
+    system->SetPaused(channel, false);
+    EXPECT_EQ(Pull(*device, 1, 256).front(), 0.5f);
+    for (int i = 0; i < 200000; ++i) system->SetPan(channel, static_cast<float>(i % 100) / 100.0f);
+    system->Stop(channel);
+    std::vector<float> heard = Pull(*device, 1, 256);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 0.0f), static_cast<std::ptrdiff_t>(heard.size()));
 }
 
 TEST(DeviceOutput, FallsBackToNullWhenNoDeviceOpens) {

@@ -187,11 +187,16 @@ TEST(PcmSourceTest, AShortSoundReadAheadHandsOutOnlyDecodedFramesAndThenAllOfThe
     EXPECT_EQ(source.Ready(40000, count), nullptr);  // not decoded yet: nothing, never a wait
     EXPECT_EQ(count, 0);
 
-    // A jump the caller announces is decoded at once.
-    source.DecodeAheadThrough(40000);
-    count = 10;
-    ASSERT_NE(source.Ready(40000, count), nullptr);
-    EXPECT_EQ(count, 10);
+    // A jump is reached by the decoder thread's chunks, not decoded by whoever asked for it.
+    int chunks = 0;
+    for (count = 0; count == 0 && chunks < 100; ++chunks) {
+        ASSERT_TRUE(source.DecodeAhead());
+        count = 10;
+        source.Ready(40000, count);
+    }
+    ASSERT_EQ(count, 10) << "after " << chunks << " chunks";
+    span = source.Ready(40000, count);
+    EXPECT_EQ(std::vector<float>(span, span + count), Slice(expected, 1, 40000, count));
 
     while (source.DecodeAhead()) {
     }
