@@ -41,6 +41,7 @@
 //   gaps, 100 streams, pitch 4          0 .. 55 periods (0 .. 293 ms)  0 in every run
 //   one period of 64 voices, no burst   36 .. 80 us                    45 .. 89 us
 //   one period of 64 voices, burst      70 .. 202 us                   50 .. 88 us
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
