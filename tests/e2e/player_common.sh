@@ -58,3 +58,28 @@ to_main_menu() {
   tap Return
   wait_for_speech "Start game"
 }
+
+# wait_for_restart <program>: once the program has ended to start itself again, finds the new
+# process (no child of this shell) and makes it game_pid.
+wait_for_restart() {
+  local start=$SECONDS
+  game_pid=""
+  while waiting_since "$start"; do
+    game_pid=$(pgrep -f -x "$work/game/./$(basename "$1")" | head -n1 || true)
+    [[ -n "$game_pid" ]] && return
+    sleep 0.1
+  done
+  fail "the program did not start again within $patience s"
+}
+
+# close_program <closer>: closes the program's window and waits for the program, a child of this
+# shell or not, to end.
+close_program() {
+  local start=$SECONDS
+  "$1" "$(wait_for_window 1280x720)"
+  while kill -0 "$game_pid" 2>/dev/null && waiting_since "$start"; do
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "the program did not end within $patience s of its window being closed"
+  game_pid=""
+}

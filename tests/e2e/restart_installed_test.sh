@@ -80,13 +80,7 @@ case "$where" in
   runs)
     wait_for_exit
     [[ "$exit_status" == "0" ]] || fail "exit status $exit_status of the restarting program"
-    start=$SECONDS
-    while waiting_since "$start"; do
-      game_pid=$(pgrep -f -x "$work/game/./$(basename "$program")" | head -n1 || true)
-      [[ -n "$game_pid" ]] && break
-      sleep 0.1
-    done
-    [[ -n "$game_pid" ]] || fail "the program did not start again"
+    wait_for_restart "$program"
     [[ "$(stat -c %u "/proc/$game_pid")" == "$(id -u nobody)" ]] || fail "the new process is not the player's"
     wait_for_speech "Select language."
     [[ ! -e "$work/game/userData/settings.dat" ]] || fail "the options were not reset"
@@ -105,12 +99,5 @@ case "$where" in
   *) fail "unknown case $where" ;;
 esac
 
-window=$(wait_for_window 1280x720)
-"$closer" "$window"
-start=$SECONDS
-while kill -0 "$game_pid" 2>/dev/null && waiting_since "$start"; do
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the program did not end when its window was closed"
-game_pid=""
+close_program "$closer"
 echo "1 passed, 0 failed"

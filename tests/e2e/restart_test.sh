@@ -31,13 +31,7 @@ tap Return
 # The first process ends with code 0 and leaves the new one running.
 wait_for_exit
 [[ "$exit_status" == "0" ]] || fail "exit status $exit_status of the restarting program"
-start=$SECONDS
-while waiting_since "$start"; do
-  game_pid=$(pgrep -f -x "$work/game/./$(basename "$program")" | head -n1 || true)
-  [[ -n "$game_pid" ]] && break
-  sleep 0.1
-done
-[[ -n "$game_pid" ]] || fail "the program did not start again within $patience s"
+wait_for_restart "$program"
 wait_for_speech "Select language."
 [[ ! -e "$work/game/userData/settings.dat" ]] || fail "the options were not reset"
 
@@ -47,12 +41,5 @@ total=$(grep -o '"TotalTime":{[^}]*}' <<<"$saved" | grep -o '"Value":[0-9.e+-]*'
 [[ -n "$total" ]] || fail "no play time in the saved game data: $saved"
 awk -v t="$total" 'BEGIN { exit !(t >= 1000) }' || fail "the saved play time is $total ms, not the second spent in the menus"
 
-window=$(wait_for_window 1280x720)
-"$closer" "$window"
-start=$SECONDS
-while kill -0 "$game_pid" 2>/dev/null && waiting_since "$start"; do
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the restarted program did not end within $patience s of its window being closed"
-game_pid=""
+close_program "$closer"
 echo "1 passed, 0 failed"

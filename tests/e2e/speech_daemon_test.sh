@@ -10,23 +10,7 @@ daemon=$3
 data=$4
 source "$(dirname "$0")/startup_common.sh"
 
-stand_in_pids="$work/stand-in.pids"
-speech_daemon_cleanup() {
-  local status=$?
-  [[ -f "$stand_in_pids" ]] && xargs -r kill <"$stand_in_pids" 2>/dev/null || true
-  # The test's own status goes on to the shared clean-up, which ends with it.
-  (exit "$status")
-  startup_cleanup
-}
-trap speech_daemon_cleanup EXIT
-
-mkdir -p "$work/bin"
-cp "$(dirname "$0")/speech_daemon_stand_in.sh" "$work/bin/speech-dispatcher"
-chmod +x "$work/bin/speech-dispatcher"
-export PATH="$work/bin:$PATH"
-export STAND_IN_DAEMON="$daemon" STAND_IN_LOG="$speech_log" STAND_IN_ARGS="$work/stand-in.args"
-export STAND_IN_PIDS="$stand_in_pids" STAND_IN_REFUSE="$work/refuse"
-socket="$work/run/speech-dispatcher/speechd.sock"
+use_stand_in_daemon "$daemon"
 : >"$speech_log"
 
 start_display

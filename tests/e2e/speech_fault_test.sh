@@ -30,23 +30,7 @@ case "$fault" in
   *) echo "unknown case: $fault" >&2; exit 2 ;;
 esac
 
-# Daemons that this test or the start program started; all end with the test.
-stand_in_pids="$work/stand-in.pids"
-fault_cleanup() {
-  local status=$?
-  [[ -f "$stand_in_pids" ]] && xargs -r kill <"$stand_in_pids" 2>/dev/null || true
-  (exit "$status")
-  startup_cleanup
-}
-trap fault_cleanup EXIT
-
-mkdir -p "$work/bin"
-cp "$(dirname "$0")/speech_daemon_stand_in.sh" "$work/bin/speech-dispatcher"
-chmod +x "$work/bin/speech-dispatcher"
-export PATH="$work/bin:$PATH"
-export STAND_IN_DAEMON="$daemon" STAND_IN_LOG="$speech_log" STAND_IN_ARGS="$work/stand-in.args"
-export STAND_IN_PIDS="$stand_in_pids" STAND_IN_REFUSE="$work/refuse" STAND_IN_MODE="$work/stand-in.mode"
-socket="$work/run/speech-dispatcher/speechd.sock"
+use_stand_in_daemon "$daemon"
 error_logs="$work/game/userData/errorLogs"
 
 # now_ms: the time in milliseconds.

@@ -114,3 +114,25 @@ wait_for_pid_exit() {
   done
   fail "process $1 ($(tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null)) did not end within $patience s"
 }
+
+# use_stand_in_daemon <fake daemon>: "speech-dispatcher" on PATH is the stand-in start program
+# (speech_daemon_stand_in.sh), which starts the fake daemon; every daemon it started ends with the
+# test. Sets socket.
+use_stand_in_daemon() {
+  stand_in_pids="$work/stand-in.pids"
+  stand_in_cleanup() {
+    local status=$?
+    [[ -f "$stand_in_pids" ]] && xargs -r kill <"$stand_in_pids" 2>/dev/null || true
+    # The test's own status goes on to the shared clean-up, which ends with it.
+    (exit "$status")
+    startup_cleanup
+  }
+  trap stand_in_cleanup EXIT
+  mkdir -p "$work/bin"
+  cp "$(dirname "${BASH_SOURCE[0]}")/speech_daemon_stand_in.sh" "$work/bin/speech-dispatcher"
+  chmod +x "$work/bin/speech-dispatcher"
+  export PATH="$work/bin:$PATH"
+  export STAND_IN_DAEMON="$1" STAND_IN_LOG="$speech_log" STAND_IN_ARGS="$work/stand-in.args"
+  export STAND_IN_PIDS="$stand_in_pids" STAND_IN_REFUSE="$work/refuse" STAND_IN_MODE="$work/stand-in.mode"
+  socket="$work/run/speech-dispatcher/speechd.sock"
+}
