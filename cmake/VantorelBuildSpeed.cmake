@@ -12,9 +12,10 @@ if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
 endif()
 
 # LLVM's linker where the compiler can use it: the sanitizer builds link many large test programs.
-# -DVANTOREL_LINKER=default keeps the compiler's own linker.
+# -DVANTOREL_LINKER=default keeps the compiler's own linker, as the MinGW-w64 cross build does
+# (its compiler driver ran its own linker with -fuse-ld=lld all the same).
 set(VANTOREL_LINKER lld CACHE STRING "Linker passed to the compiler as -fuse-ld= (\"default\": the compiler's own)")
-if(NOT VANTOREL_LINKER STREQUAL "default")
+if(NOT VANTOREL_LINKER STREQUAL "default" AND NOT WIN32)
   include(CheckLinkerFlag)
   check_linker_flag(CXX -fuse-ld=${VANTOREL_LINKER} VANTOREL_LINKER_${VANTOREL_LINKER}_WORKS)
   if(VANTOREL_LINKER_${VANTOREL_LINKER}_WORKS)
