@@ -10,6 +10,11 @@ endif()
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 endif()
+# In a batch every .cpp file is included by the batch's file, so GCC takes a class that a .cpp file
+# defines around its file-local types for a header's class and warns; compiled alone it would not.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 # LLVM's linker where the compiler can use it: the sanitizer builds link many large test programs.
 # -DVANTOREL_LINKER=default keeps the compiler's own linker, as the MinGW-w64 cross build does
