@@ -8,6 +8,8 @@ build_packages=(
   libsdl2-dev libvorbis-dev libssl-dev libcurl4-openssl-dev
   nlohmann-json3-dev libmsgpack-dev libbrotli-dev libfmt-dev
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xdg-utils
+  # LLVM's linker: links quicker than the default one (the build falls back to that without it).
+  lld
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
