@@ -1,13 +1,13 @@
 // run_contained: runs one test so that nothing it starts outlives it.
 //
-//     run_contained <deadline in seconds> <program> [arguments...]
+//     run_contained [--grace <seconds>] <deadline in seconds> <program> [arguments...]
 //
 // The launcher makes itself the child subreaper of the test, so every process the test starts ends
 // up below it even when it was left behind by its parent (a restarted game, a daemon that detached,
 // Wine's server). It ends the test itself at the deadline, which lies below CTest's own time limit
 // (CTest's kill on a time-out reaches only the launcher). When the test has ended, whatever is
-// still running below it after a short grace is named, ended and fails the test, so a test that
-// leaves a process behind is found at once. Its exit status is the test's (124 after the deadline,
+// still running below it after a short grace (10 s unless given) is named, ended and fails the
+// test, so a test that leaves a process behind is found at once. Its exit status is the test's (124 after the deadline,
 // 128 + the signal for a test ended by a signal, 1 for a test that left processes behind).
 #include <signal.h>
 #include <sys/prctl.h>
@@ -33,8 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// How long processes that the test has already told to end may take to do so.
-constexpr auto Grace = 10s;
+// How long processes that the test has already told to end may take to do so, unless given.
+constexpr auto DefaultGrace = 10s;
 // How long a process has between SIGTERM and SIGKILL when the launcher ends it.
 constexpr auto TermWait = 5s;
 
@@ -148,12 +148,18 @@ int ExitCodeOf(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::chrono::seconds grace = DefaultGrace;
+    if (argc > 2 && std::string(argv[1]) == "--grace") {
+        grace = std::chrono::seconds(std::strtol(argv[2], nullptr, 10));
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: run_contained <deadline in seconds> <program> [arguments...]\n");
+        std::fprintf(stderr, "usage: run_contained [--grace <seconds>] <deadline in seconds> <program> [arguments...]\n");
         return 2;
     }
     const auto limit = std::chrono::seconds(std::strtol(argv[1], nullptr, 10));
-    if (limit <= 0s) {
+    if (limit <= 0s || grace < 0s) {
         std::fprintf(stderr, "run_contained: the deadline must be a positive number of seconds\n");
         return 2;
     }
@@ -211,7 +217,7 @@ int main(int argc, char** argv) {
     int code = ExitCodeOf(testStatus);
     // What the test told to end as it finished may take a moment; what still runs after that was
     // left behind.
-    if (!WaitForDescendants(Grace)) {
+    if (!WaitForDescendants(grace)) {
         NameDescendants("FAIL: the test left these processes running (they are ended now):");
         EndDescendants();
         if (code == 0) code = 1;

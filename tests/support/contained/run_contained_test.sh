@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# run_contained ends what a test leaves behind: a test that ends cleanly keeps its exit status; one
-# that leaves a process running (also one detached into a session of its own, as a daemon does)
+# run_contained ends what a test leaves behind: a test that ends cleanly keeps its exit status, also
+# when a process it started ends only within the grace after it; one that leaves a process running (also one detached into a session of its own, as a daemon does)
 # fails, with the process named and ended; one that outlives the deadline is ended with what it
 # started.
 #
@@ -26,7 +26,7 @@ running() { pgrep -f "$work/linger" >/dev/null; }
 # case <name> <deadline> <expected status> <expected text or -> <script>
 check() {
   local name=$1 deadline=$2 expected=$3 text=$4 script=$5 status=0
-  "$launcher" "$deadline" bash -c "$script" >"$work/out" 2>&1 || status=$?
+  "$launcher" --grace 1 "$deadline" bash -c "$script" >"$work/out" 2>&1 || status=$?
   [[ "$status" == "$expected" ]] || fail "$name: status $status, not $expected: $(cat "$work/out")"
   if [[ "$text" != - ]]; then
     grep -qF -- "$text" "$work/out" || fail "$name: the launcher did not say \"$text\": $(cat "$work/out")"
@@ -36,6 +36,7 @@ check() {
 
 check "clean" 60 0 - 'exit 0'
 check "status kept" 60 3 - 'exit 3'
+check "ends within the grace" 60 0 - 'sleep 0.3 & exit 0'
 check "left behind" 60 1 "$work/linger" "\"$work/linger\" & exit 0"
 check "detached" 60 1 "$work/linger" "setsid \"$work/linger\" & exit 0"
 check "left behind by a failing test" 60 5 "$work/linger" "\"$work/linger\" & exit 5"
