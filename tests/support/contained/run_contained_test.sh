@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # run_contained ends what a test leaves behind: a test that ends cleanly keeps its exit status, also
-# when a process it started ends only within the grace after it; one that leaves a process running (also one detached into a session of its own, as a daemon does)
-# fails, with the process named and ended; one that outlives the deadline is ended with what it
-# started.
+# when a process it started ends only within the grace after it; one that leaves a process running
+# (also one detached into a session of its own, as a daemon does) fails, with the process named and
+# ended; one that outlives the deadline is ended with what it started.
 #
 #     run_contained_test.sh <run_contained>
 set -euo pipefail
