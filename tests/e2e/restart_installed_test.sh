@@ -28,12 +28,7 @@ start_speech_for_player() {
   "${player[@]}" mkdir -p "$work/run/speech-dispatcher"
   "${player[@]}" "$1" "$work/run/speech-dispatcher/speechd.sock" "$speech_log" >"$work/daemon.log" 2>&1 &
   daemon_pid=$!
-  local start=$SECONDS
-  while waiting_since "$start"; do
-    [[ -S "$work/run/speech-dispatcher/speechd.sock" ]] && return
-    sleep 0.05
-  done
-  fail "the fake speech daemon did not start"
+  wait_for_daemon_socket
 }
 
 # start_installed_program <executable>: the program in a folder of root's, read-only to the player,

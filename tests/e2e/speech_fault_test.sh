@@ -56,12 +56,7 @@ daemon_with() {
   chmod 700 "$work/run"
   "$daemon" "$socket" "$speech_log" ${1:+"$1"} >"$work/daemon.log" 2>&1 &
   daemon_pid=$!
-  local start=$SECONDS
-  while waiting_since "$start"; do
-    [[ -S "$socket" ]] && return
-    sleep 0.05
-  done
-  fail "the fake speech daemon did not start"
+  wait_for_daemon_socket
 }
 
 # begin_fault: the case's fault.

@@ -45,6 +45,12 @@ start_speech() {
   : >"$speech_log"
   "$1" "$work/run/speech-dispatcher/speechd.sock" "$speech_log" >"$work/daemon.log" 2>&1 &
   daemon_pid=$!
+  wait_for_daemon_socket
+}
+
+# wait_for_daemon_socket: waits until the fake daemon just started (daemon_pid) listens on the
+# program's socket.
+wait_for_daemon_socket() {
   local start=$SECONDS
   while waiting_since "$start"; do
     [[ -S "$work/run/speech-dispatcher/speechd.sock" ]] && return
