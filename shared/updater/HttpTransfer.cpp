@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include "shared/updater/UpdateExceptions.h"
 
@@ -187,6 +188,8 @@ HttpResponse HttpTransfer::Send(const HttpRequest& request) {
     if (code != CURLE_OK) response.TransportError = TransportText(exchange, code);
     return response;
 }
+
+void HttpTransfer::ReleaseThreadState() { OPENSSL_thread_stop(); }
 
 // [SECTION] Streaming download over a multi handle, pumped by the reading thread.
 

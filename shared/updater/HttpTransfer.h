@@ -90,6 +90,11 @@ public:
     static std::unique_ptr<DownloadStream> OpenDownload(const HttpRequest& request);
     // How long a download may go without a byte before it is given up.
     static constexpr std::chrono::seconds StallTimeout{30};
+    // Frees what the TLS library keeps for the calling thread (its error queue and the like); a
+    // later transfer on the thread makes it again. A worker calls it once its transfers are done
+    // and before it makes its outcome known: the program may end as soon as it is known, and the
+    // library's teardown at the end frees the calling thread's share only.
+    static void ReleaseThreadState();
 };
 
 }  // namespace tarnovia

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "framework/core/Utils.h"
+#include "shared/updater/HttpTransfer.h"
 
 namespace tarnovia {
 
@@ -52,6 +53,8 @@ public:
             } catch (...) {
                 failure = std::current_exception();
             }
+            // Once the outcome is known the program may end before this thread has.
+            HttpTransfer::ReleaseThreadState();
             std::lock_guard lock(outcome->Lock);
             outcome->Value = std::move(value);
             outcome->Failure = failure;

@@ -5,19 +5,26 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "LoopbackHttpServer.h"
 #include "VantorelSettings.h"
+#include "shared/updater/HttpTransfer.h"
 #include "shared/updater/UpdatesService.h"
 
 namespace tarnovia {
@@ -209,6 +216,71 @@ TEST_F(UpdatesServiceTest, NoServerListeningFailsWithStatusZero) {
     ::close(holder);
     EXPECT_EQ(message.rfind("0 (). ", 0), 0u) << message;
     EXPECT_GT(message.size(), 6u);
+}
+
+// The blocks the TLS library holds, counted through its allocation hooks.
+std::atomic<long> tlsLibraryBlocks{0};
+void* CountedMalloc(std::size_t size, const char*, int) {
+    void* block = std::malloc(size);
+    if (block) ++tlsLibraryBlocks;
+    return block;
+}
+void* CountedRealloc(void* old, std::size_t size, const char*, int) {
+    void* block = std::realloc(old, size);
+    if (!old && block) ++tlsLibraryBlocks;
+    return block;
+}
+void CountedFree(void* block, const char*, int) {
+    if (block) --tlsLibraryBlocks;
+    std::free(block);
+}
+
+// Holds a thread in its own clean-up, after its work, until the program's end has begun.
+pthread_key_t holdAtThreadEnd;
+std::binary_semaphore threadEndReleased(0);
+
+// In a process of its own: an update task's worker is still ending (its thread's clean-up not yet
+// run) when the program ends, as when the program ends right after taking the task's result. The
+// program's end tears the TLS library down; the block it kept for that thread must be gone by
+// then, or it is lost.
+[[noreturn]] void EndTheProgramWhileAWorkerIsEnding() {
+    ::alarm(30);
+    if (!CRYPTO_set_mem_functions(CountedMalloc, CountedRealloc, CountedFree)) {
+        std::fprintf(stderr, "the TLS library was in use before the test\n");
+        std::_Exit(2);
+    }
+    // Made before the library's own per-thread keys, so this clean-up runs before theirs.
+    ::pthread_key_create(&holdAtThreadEnd, [](void*) { threadEndReleased.acquire(); });
+    // Registered before the library's own exit handler, so it runs after the library is torn down.
+    std::atexit([] {
+        long left = tlsLibraryBlocks.load();
+        threadEndReleased.release();
+        if (left != 0) std::fprintf(stderr, "%ld block(s) of the TLS library outlived its clean-up\n", left);
+        std::_Exit(left == 0 ? 0 : 1);
+    });
+    int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        std::_Exit(3);
+    }
+    HttpRequest request;
+    request.Url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    request.PlainHttpAllowed = true;
+    auto task = Task<HttpResponse>::Run([request] {
+        ::pthread_setspecific(holdAtThreadEnd, &holdAtThreadEnd);
+        return HttpTransfer::Send(request);
+    });
+    if (task.Result().Status != 0) std::_Exit(4);
+    std::exit(0);
+}
+
+TEST(UpdateTaskAtExit, AWorkerStillEndingWhenTheProgramEndsLeavesNothingOfTheTlsLibraryBehind) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(EndTheProgramWhileAWorkerIsEnding(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(UpdatesServiceTest, AServerThatNeverAnswersTimesOutAfterFiveSeconds) {
