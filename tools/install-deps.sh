@@ -14,6 +14,8 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxtst-dev xvfb xauth xdotool sox
+  # A stuck program in an end-to-end test is shown with where its threads are.
+  gdb
   # The window layer's X11 message boxes draw with the core X fonts.
   xfonts-base
   # The Windows cross build (posix threads: its libstdc++ has std::mutex), GoogleTest's sources

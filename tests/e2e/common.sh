@@ -39,7 +39,18 @@ no_sanitizer_report() {
 fail() {
   echo "FAIL: $*" >&2
   [[ -f "$work/game.log" ]] && { echo "--- program output ---" >&2; cat "$work/game.log" >&2; }
+  program_threads
   exit 1
+}
+
+# program_threads: when the program is still running, prints where each of its threads is, so that
+# a program that is stuck shows where.
+program_threads() {
+  [[ -n "$game_pid" ]] && kill -0 "$game_pid" 2>/dev/null || return 0
+  command -v gdb >/dev/null || return 0
+  echo "--- the program's threads ---" >&2
+  timeout 30 gdb -batch -nx -p "$game_pid" -ex "thread apply all bt" 2>&1 |
+    grep -v "^\[New LWP\|^\[Thread debugging\|^Using host libthread_db" >&2 || true
 }
 
 # start_display: Xvfb on the first free display number, keys without auto-repeat; sets DISPLAY.
