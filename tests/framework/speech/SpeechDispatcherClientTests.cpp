@@ -264,9 +264,11 @@ TEST(SpeechDispatcherClient, LongTextIsSentWhole) {
     EXPECT_EQ(server.Messages()[0], text);
 }
 
+// The answers are made when their case runs: every run of this program registers the cases, and
+// megabytes made up front would slow down each of its tests.
 struct BoundCase {
     const char* Name;
-    std::string Answer;  // the whole answer to CANCEL SELF
+    std::string (*Answer)();  // the whole answer to CANCEL SELF
     bool Malformed;
 };
 
@@ -274,9 +276,10 @@ class ReplyBounds : public ::testing::TestWithParam<BoundCase> {};
 
 TEST_P(ReplyBounds, AnswerPastTheBoundsIsMalformedAndEndsTheConnection) {
     const auto& c = GetParam();
+    const std::string answer = c.Answer();
     ScopedRuntimeDir runtime;
     FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
-        if (command == "CANCEL SELF") return SsipAnswer{c.Answer};
+        if (command == "CANCEL SELF") return SsipAnswer{answer};
         return std::nullopt;
     });
     auto client = SpeechDispatcherClient::Connect();
@@ -296,12 +299,15 @@ std::string ReplyOfLines(std::size_t size) {
 
 INSTANTIATE_TEST_SUITE_P(
     SpeechDispatcherClient, ReplyBounds,
-    ::testing::Values(BoundCase{"LongestLine", "213 " + std::string(SpeechDispatcherClient::MaxReplyLine - 6, 'x') + "\r\n", false},
-                      BoundCase{"LineTooLong", "213 " + std::string(SpeechDispatcherClient::MaxReplyLine - 5, 'x') + "\r\n", true},
-                      BoundCase{"LineWithoutEnd", std::string(1024 * 1024, '2'), true},
-                      BoundCase{"LongReply", ReplyOfLines(SpeechDispatcherClient::MaxReply - 100), false},
-                      BoundCase{"ReplyTooLong", ReplyOfLines(SpeechDispatcherClient::MaxReply + 100), true},
-                      BoundCase{"ReplyWithoutEnd", ReplyOfLines(6 * 1024 * 1024) + "213-", true}),
+    ::testing::Values(
+        BoundCase{"LongestLine", [] { return "213 " + std::string(SpeechDispatcherClient::MaxReplyLine - 6, 'x') + "\r\n"; },
+                  false},
+        BoundCase{"LineTooLong", [] { return "213 " + std::string(SpeechDispatcherClient::MaxReplyLine - 5, 'x') + "\r\n"; },
+                  true},
+        BoundCase{"LineWithoutEnd", [] { return std::string(1024 * 1024, '2'); }, true},
+        BoundCase{"LongReply", [] { return ReplyOfLines(SpeechDispatcherClient::MaxReply - 100); }, false},
+        BoundCase{"ReplyTooLong", [] { return ReplyOfLines(SpeechDispatcherClient::MaxReply + 100); }, true},
+        BoundCase{"ReplyWithoutEnd", [] { return ReplyOfLines(6 * 1024 * 1024) + "213-"; }, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // [STARTING THE DAEMON]
