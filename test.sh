@@ -68,11 +68,16 @@ run_configuration() {
   echo "== $name: built and tested in $((SECONDS - start)) s"
 }
 
+# Many tests spend most of their time waiting for another process (a daemon's answer, a window, a
+# restart), so twice as many tests as cores run at once to keep the cores busy. The fuzzers fuzz
+# for a fixed time, so they keep one core each.
+jobs=$(( $(nproc) * 2 ))
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_TESTS=ON -DVANTOREL_SANITIZE=ON
-run_configuration test --timeout 300 -j "$(nproc)"
+run_configuration test --timeout 300 -j "$jobs"
 
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOREL_TESTS=ON -DVANTOREL_TSAN=ON
-run_configuration tsan --timeout 300 -j "$(nproc)"
+run_configuration tsan --timeout 300 -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DVANTOREL_FUZZ=ON
 run_configuration fuzz --timeout 300 -j "$(nproc)"
