@@ -15,8 +15,10 @@ waiting_since() { (( SECONDS - $1 < patience )); }
 xvfb_pid=""
 game_pid=""
 
+# cleanup [status]: ends the program and Xvfb, removes the test's folder and ends the test with the
+# status (by default the one the test was ending with).
 cleanup() {
-  local status=$?
+  local status=${1:-$?}
   [[ -n "$game_pid" ]] && { kill -9 "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; } || true
   [[ -n "$xvfb_pid" ]] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
   no_sanitizer_report "$work/game.log" || status=1

@@ -10,7 +10,7 @@ watcher=$8
 source "$(dirname "$0")/player_common.sh"
 
 watcher_pid=""
-trap '[[ -n "$watcher_pid" ]] && kill "$watcher_pid" 2>/dev/null; startup_cleanup' EXIT
+trap 'status=$?; [[ -n "$watcher_pid" ]] && kill "$watcher_pid" 2>/dev/null; startup_cleanup "$status"' EXIT
 
 start_display
 install_data "$data"

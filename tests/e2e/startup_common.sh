@@ -8,11 +8,10 @@ daemon_pid=""
 second_pid=""
 
 startup_cleanup() {
-  local status=$?
+  local status=${1:-$?}
   [[ -n "$second_pid" ]] && kill -9 "$second_pid" 2>/dev/null || true
   stop_speech || status=1
-  (exit "$status")
-  cleanup
+  cleanup "$status"
 }
 trap startup_cleanup EXIT
 
@@ -130,8 +129,7 @@ use_stand_in_daemon() {
     local status=$?
     [[ -f "$stand_in_pids" ]] && xargs -r kill <"$stand_in_pids" 2>/dev/null || true
     # The test's own status goes on to the shared clean-up, which ends with it.
-    (exit "$status")
-    startup_cleanup
+    startup_cleanup "$status"
   }
   trap stand_in_cleanup EXIT
   mkdir -p "$work/bin"
