@@ -55,12 +55,15 @@ program_threads() {
     grep -v "^\[New LWP\|^\[Thread debugging\|^Using host libthread_db" >&2 || true
 }
 
-# start_display: Xvfb on the first free display number, keys without auto-repeat; sets DISPLAY.
+# start_display: Xvfb on the first free display number, keys without auto-repeat, never reset;
+# sets DISPLAY.
 start_display() {
   exec 3>"$work/display"
   # Without auto-repeat: a key that the tests hold until the program has seen it is one press
-  # however long that takes.
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -r >"$work/xvfb.log" 2>&1 &
+  # however long that takes. Without resets: by default the server resets whenever its last client
+  # leaves (a program that ended, a look at the windows), and drops the connections that come in
+  # meanwhile, such as that of a program started at that moment.
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -r -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   local start=$SECONDS
