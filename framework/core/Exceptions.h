@@ -21,5 +21,7 @@ public:
 
 WEMBRIC_EXCEPTION(GameInstanceIsAlreadyRunningException, Exception);
 WEMBRIC_EXCEPTION(CouldNotAcquireInstanceMutexException, Exception);
+// The window system could not be started or the game's window not made.
+WEMBRIC_EXCEPTION(WindowUnavailableException, Exception);
 
 }  // namespace wembric

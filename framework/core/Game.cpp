@@ -1,6 +1,7 @@
 #include "framework/core/Game.h"
 
 #include "framework/core/AudioEngineLink.h"
+#include "framework/core/Exceptions.h"
 #include "framework/core/Timers.h"
 #include "framework/core/Utils.h"
 #include "framework/input/GameWindow.h"
@@ -30,7 +31,10 @@ void InstallUnhandledHandlerOnce() {
 
 Game::Game() {
     InstallUnhandledHandlerOnce();
-    platform::Sdl3().Init();
+    // Without its window the game could take no key and would run unseen: it fails instead.
+    if (!platform::Sdl3().Init()) {
+        throw WindowUnavailableException("The window system could not be started: " + platform::Sdl3().GetError());
+    }
     Window = std::make_unique<GameWindow>(*this);
 }
 

@@ -1,5 +1,6 @@
 #include "framework/input/GameWindow.h"
 
+#include "framework/core/Exceptions.h"
 #include "framework/core/Game.h"
 #include "framework/input/Keyboard.h"
 #include "framework/input/Mouse.h"
@@ -10,6 +11,7 @@ namespace wembric {
 GameWindow::GameWindow(wembric::Game& game) : Game(&game), mainThread_(std::this_thread::get_id()) {
     auto& system = platform::Sdl3();
     Handle = system.CreateWindow(game.Title ? game.Title->c_str() : nullptr, true, true);
+    if (!Handle) throw WindowUnavailableException("The game's window could not be created: " + system.GetError());
     system.ShowWindow(Handle);
     system.RaiseWindow(Handle);
     system.FillWindow(Handle, 0);

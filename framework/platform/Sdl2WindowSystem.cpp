@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -35,8 +36,16 @@ public:
         bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         frequency_ = SDL_GetPerformanceFrequency();
         startCounter_ = SDL_GetPerformanceCounter();
+        if (ok && !ShowsWindows()) {
+            SDL_Quit();
+            SDL_SetError("No display to show the game's window on (DISPLAY=%s, WAYLAND_DISPLAY=%s)",
+                         EnvironmentOrNone("DISPLAY"), EnvironmentOrNone("WAYLAND_DISPLAY"));
+            ok = false;
+        }
         return ok;
     }
+
+    std::string GetError() override { return SDL_GetError(); }
 
     void Quit() override { SDL_Quit(); }
 
@@ -167,6 +176,23 @@ public:
     void DelayNS(uint64_t ns) override { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
 
 private:
+    // SDL2 falls back to its off-screen driver when no display answers, and the game would then run
+    // with a window nobody sees and no keys. SDL3 uses the off-screen and dummy drivers only when
+    // they are asked for (SDL_VIDEODRIVER); so does this layer.
+    static bool ShowsWindows() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver) return false;
+        std::string name = driver;
+        if (name != "offscreen" && name != "dummy") return true;
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        return asked && std::string(asked).find(name) != std::string::npos;
+    }
+
+    static const char* EnvironmentOrNone(const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value ? value : "(none)";
+    }
+
     Uint64 startCounter_ = 0;
     Uint64 frequency_ = 0;
 };

@@ -44,6 +44,8 @@ public:
 
     // SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); the nanosecond clock counts from here.
     virtual bool Init() = 0;
+    // SDL_GetError: what the last call that failed said.
+    virtual std::string GetError() = 0;
     virtual void Quit() = 0;
     virtual WindowHandle* CreateWindow(const char* title, bool fullscreen, bool hidden) = 0;
     virtual void ShowWindow(WindowHandle* window) = 0;

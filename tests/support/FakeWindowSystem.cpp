@@ -33,14 +33,17 @@ void FakeWindowSystem::PushText(const std::string& text) {
 
 bool FakeWindowSystem::Init() {
     Calls.push_back("Init");
-    return true;
+    return !InitFails;
 }
+
+std::string FakeWindowSystem::GetError() { return Error; }
 
 void FakeWindowSystem::Quit() { Calls.push_back("Quit"); }
 
 platform::WindowHandle* FakeWindowSystem::CreateWindow(const char* title, bool fullscreen, bool hidden) {
     Calls.push_back(std::string("CreateWindow ") + (title ? title : "<null>") + (fullscreen ? " fullscreen" : "") +
                     (hidden ? " hidden" : ""));
+    if (CreateWindowFails) return nullptr;
     static char window;
     return reinterpret_cast<platform::WindowHandle*>(&window);
 }

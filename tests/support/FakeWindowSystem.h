@@ -23,6 +23,10 @@ public:
     std::vector<std::string> Calls;
     std::string Title;
     bool Grabbed = false;
+    // Failures to play, and what the layer then says went wrong.
+    bool InitFails = false;
+    bool CreateWindowFails = false;
+    std::string Error;
 
     // Queues a key event and updates the layer's key state as the event is polled.
     void PushKey(int scancode, bool down, bool repeat = false);
@@ -46,6 +50,7 @@ public:
     bool SetClipboardText(const char* text) override;
     uint64_t GetTicksNS() override;
     void DelayNS(uint64_t ns) override;
+    std::string GetError() override;
 
 private:
     std::array<bool, platform::ScancodeCount> applied_{};

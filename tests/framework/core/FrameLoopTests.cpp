@@ -7,6 +7,7 @@
 #include "FakeWindowSystem.h"
 #include "TestGame.h"
 #include "framework/core/AudioEngineLink.h"
+#include "framework/core/Exceptions.h"
 #include "framework/core/FrameLimiter.h"
 #include "framework/core/Timers.h"
 #include "framework/input/GameWindow.h"
@@ -111,6 +112,33 @@ TEST_F(GameLoop, ConstructorOpensAHiddenFullScreenWindowFilledBlack) {
                                                "RaiseWindow", "FillWindow 0",
                                                "SetHint SDL_ALLOW_ALT_TAB_WHILE_GRABBED=true"};
     EXPECT_EQ(system->Calls, expected);
+}
+
+// Without a window the game could take no key and would run unseen until it was killed: it fails
+// at once with what the window layer said.
+TEST_F(GameLoop, AWindowLayerThatCannotStartOrMakeTheWindowFailsTheGame) {
+    struct Case {
+        const char* Name;
+        bool InitFails;
+        bool CreateWindowFails;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"no window system", true, false, "The window system could not be started: no display here"},
+        {"no window", false, true, "The game's window could not be created: no display here"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        system->InitFails = test.InitFails;
+        system->CreateWindowFails = test.CreateWindowFails;
+        system->Error = "no display here";
+        try {
+            TestGame game;
+            ADD_FAILURE() << "the game was made without a window";
+        } catch (const WindowUnavailableException& error) {
+            EXPECT_EQ(std::string(error.what()), test.Message);
+        }
+    }
 }
 
 TEST_F(GameLoop, FrameRunsEventsTimersUpdateEngineAndRollOverInOrder) {
