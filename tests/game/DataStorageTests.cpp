@@ -100,8 +100,13 @@ TEST_F(DataStorageTest, OptionsRoundTripThroughTheirEncryptedFile) {
     auto stored = ReadFile(DataStorage::OptionsPath);
     std::vector<uint8_t> bytes(stored.begin(), stored.end());
     EXPECT_EQ(stored.find("MusicVolume"), std::string::npos);
-    EXPECT_THROW(EncryptionProvider::DecryptString(bytes, settings::SavePassword),
-                 EncryptionProvider::DecryptionFailedException);
+    // Under the options' own password, not the game data's. With the latter the decryption fails, or
+    // (about one time in 256, as the fresh salt falls) passes the padding check and gives noise.
+    EXPECT_NE(EncryptionProvider::DecryptString(bytes, settings::OptionsPassword).find("MusicVolume"), std::string::npos);
+    try {
+        EXPECT_EQ(EncryptionProvider::DecryptString(bytes, settings::SavePassword).find("MusicVolume"), std::string::npos);
+    } catch (const EncryptionProvider::DecryptionFailedException&) {
+    }
 
     DataStorage::ResetForTests();
     DataStorage::LoadOptions();

@@ -206,8 +206,19 @@ TEST_F(SoundTest, WithoutBasePathTheNameIsThePath) {
 }
 
 TEST_F(SoundTest, FailedLoadsAreNotCached) {
-    // Encrypted under another name's password: the decryption fails.
-    WriteRaw("wrong.wav", SoundFileCipher::Encrypt(MakeWav(10, 0.1f), "right.wav"));
+    // Encrypted under another name's password. About one such file in 256 still passes the padding
+    // check, as its fresh salt falls, and decrypts to noise: the file taken is one whose decryption
+    // fails.
+    SoundFileCipher::Bytes container;
+    for (bool fails = false; !fails;) {
+        container = SoundFileCipher::Encrypt(MakeWav(10, 0.1f), "right.wav");
+        try {
+            SoundFileCipher::Decrypt(container, "wrong.wav");
+        } catch (const EncryptionProvider::DecryptionFailedException&) {
+            fails = true;
+        }
+    }
+    WriteRaw("wrong.wav", container);
     Sound sound;
     EXPECT_THROW(sound.Load("wrong.wav"), EncryptionProvider::DecryptionFailedException);
     EXPECT_FALSE(Sound::Cache().Contains("wrong.wav"));
