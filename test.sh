@@ -22,10 +22,12 @@ export VANTOREL_TEST_RUN="$$-$RANDOM$RANDOM"
 
 # left_running: names every process that carries this run's mark, this script aside.
 left_running() {
-  local pid
-  for pid in $(ls /proc | grep -x '[0-9]*'); do
+  local environ pid
+  # One grep reads every process's environment: a process at a time takes seconds on a busy machine.
+  for environ in $(grep -lzx "VANTOREL_TEST_RUN=$VANTOREL_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
     [[ "$pid" == "$$" ]] && continue
-    grep -qzx "VANTOREL_TEST_RUN=$VANTOREL_TEST_RUN" "/proc/$pid/environ" 2>/dev/null || continue
     echo "  $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
   done
 }
@@ -33,7 +35,9 @@ left_running() {
 # failed_tests_of <ctest output>: for each test named under "The following tests FAILED", its
 # name and the first lines of the output that ctest printed for it.
 failed_tests_of() {
-  local names
+  # name is the caller's too (bash's locals are seen by what a function calls): declared here, the
+  # caller's configuration name is left as it was.
+  local names name
   names=$(sed -n '/The following tests FAILED:/,$s/^[[:space:]]*[0-9]* - \(.*\) (.*$/\1/p' "$1")
   while IFS= read -r name; do
     [[ -n "$name" ]] || continue
