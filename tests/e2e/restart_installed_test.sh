@@ -15,18 +15,49 @@ encrypt=$7
 where=${9}
 source "$(dirname "$0")/player_common.sh"
 
-player=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+# The player runs nothing from the project's source or build tree: a clone in a folder that only
+# root may open (a home folder, a private temporary folder) is out of the player's reach. The
+# player's processes see both trees as empty folders that no account may open, so whatever they
+# still took from there fails this test wherever the project is cloned.
+source_tree=$(cd "$(dirname "$0")/../.." && pwd -P)
+build_tree=$(cd "$(dirname "$data")" && pwd -P)
+player=(unshare --mount --propagation private -- bash -c '
+  for tree in "$1" "$2"; do
+    [[ -d "$tree" ]] || continue
+    mount -t tmpfs -o ro,mode=000 hidden "$tree" || exit 125
+  done
+  shift 2
+  exec setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"' hide_project_trees "$build_tree" "$source_tree")
 
-# start_speech_for_player <daemon>: the fake daemon, run as the player, in the player's runtime
-# folder.
+# player_copy <file> <mode>: prints the path of a copy of the file, in the test's folder, that the
+# player may use.
+player_copy() {
+  mkdir -p "$work/player"
+  chmod 755 "$work/player"
+  cp "$1" "$work/player/"
+  chmod "$2" "$work/player/$(basename "$1")"
+  echo "$work/player/$(basename "$1")"
+}
+
+# The sanitizer's suppressions are read by every process the player starts, from a copy.
+if [[ "${TSAN_OPTIONS:-}" == *suppressions=* ]]; then
+  suppressions=${TSAN_OPTIONS#*suppressions=}
+  suppressions=${suppressions%%:*}
+  export TSAN_OPTIONS=${TSAN_OPTIONS/"suppressions=$suppressions"/"suppressions=$(player_copy "$suppressions" 644)"}
+fi
+
+# start_speech_for_player <daemon>: the fake daemon, run as the player from a copy, in the
+# player's runtime folder.
 start_speech_for_player() {
+  local daemon
+  daemon=$(player_copy "$1" 755)
   mkdir -p "$work/run"
   chown nobody:nogroup "$work/run"
   chmod 700 "$work/run"
   : >"$speech_log"
   chmod 666 "$speech_log"
   "${player[@]}" mkdir -p "$work/run/speech-dispatcher"
-  "${player[@]}" "$1" "$work/run/speech-dispatcher/speechd.sock" "$speech_log" >"$work/daemon.log" 2>&1 &
+  "${player[@]}" "$daemon" "$work/run/speech-dispatcher/speechd.sock" "$speech_log" >"$work/daemon.log" 2>&1 &
   daemon_pid=$!
   wait_for_daemon_socket
 }
