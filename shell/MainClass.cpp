@@ -1,8 +1,10 @@
 #include "shell/MainClass.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -107,14 +109,34 @@ void MainClass::ExceptionIntoFile(std::exception_ptr failure) {
 
 void MainClass::ExceptionIntoFile(std::exception_ptr failure, const std::tm& localTime) {
     fs::create_directories(ErrorLogFolder);
-    wembric::platform::AtomicFile::WriteAllText(fs::path(ErrorLogFolder) / ErrorLogName(localTime),
-                                                ErrorLogText(failure));
+    wembric::platform::AtomicFile::WriteAllText(ReserveErrorLog(localTime), ErrorLogText(failure));
 }
 
-std::string MainClass::ErrorLogName(const std::tm& localTime) {
+fs::path MainClass::ReserveErrorLog(const std::tm& localTime) {
+    // The name is taken by creating the file, which only one writer can do; the log then replaces
+    // the empty file whole.
+    for (int number = 1; number <= MaxErrorLogsASecond; ++number) {
+        fs::path path = fs::path(ErrorLogFolder) / ErrorLogName(localTime, number);
+        int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            return path;
+        }
+        if (errno != EEXIST) {
+            throw fs::filesystem_error("The error log cannot be created", path,
+                                       std::error_code(errno, std::generic_category()));
+        }
+    }
+    throw fs::filesystem_error("Too many error logs in one second", fs::path(ErrorLogFolder),
+                               std::make_error_code(std::errc::file_exists));
+}
+
+std::string MainClass::ErrorLogName(const std::tm& localTime, int number) {
     char name[64];
-    std::strftime(name, sizeof(name), "error %Y_%m_%d %H-%M-%S.log", &localTime);
-    return name;
+    std::strftime(name, sizeof(name), "error %Y_%m_%d %H-%M-%S", &localTime);
+    std::string text = name;
+    if (number > 1) text += " (" + std::to_string(number) + ")";
+    return text + ".log";
 }
 
 std::string MainClass::ErrorLogText(std::exception_ptr failure) {

@@ -32,7 +32,8 @@ public:
     // Reads "data/state.dat": its game version becomes the window title ("Vantorel v1.2.3") and
     // the version every save records. False when the file is missing or cannot be read.
     static bool LoadState(Game1& game);
-    // The framework's fatal-error callback: writes "userData/errorLogs/error <local time>.log".
+    // The framework's fatal-error callback: writes "userData/errorLogs/error <local time>.log"
+    // (numbered when that second has a log already).
     static void ExceptionIntoFile(std::exception_ptr failure);
     // The same for a given local time (the file name carries it to the second).
     static void ExceptionIntoFile(std::exception_ptr failure, const std::tm& localTime);
@@ -56,8 +57,13 @@ public:
                                          bool released);
     // Writes the failure to the error log; a log that cannot be written is told on standard error.
     static void LogQuietly(std::exception_ptr failure);
-    // "error yyyy_MM_dd HH-mm-ss.log" for a local time.
-    static std::string ErrorLogName(const std::tm& localTime);
+    // "error yyyy_MM_dd HH-mm-ss.log" for a local time; the second and later logs of one second
+    // add their number: "error yyyy_MM_dd HH-mm-ss (2).log".
+    static std::string ErrorLogName(const std::tm& localTime, int number = 1);
+    // Creates, empty, the first log of that second whose name is free, and returns its path: no
+    // log replaces another, however many threads or processes log at once.
+    static std::filesystem::path ReserveErrorLog(const std::tm& localTime);
+    static constexpr int MaxErrorLogsASecond = 1000;
     // "Operating system: <description>\r\n\r\n<the failure's full text>".
     static std::string ErrorLogText(std::exception_ptr failure);
     // The failure's type and message, then each nested cause after " ---> ".

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "framework/core/AudioEngineLink.h"
@@ -64,17 +66,45 @@ TEST_F(MainClassTest, TheErrorLogHoldsTheSystemAndTheWholeFailureUnderTheLocalTi
     EXPECT_EQ(MainClass::OperatingSystemDescription().rfind("Linux ", 0), 0u);
 }
 
-TEST_F(MainClassTest, TwoFailuresInOneSecondLeaveOneLogTheLaterOne) {
+// A failure logged in the same second as another (a fatal error, then the speech outage met while
+// telling it) gets a name of its own: the first log, the one that says why, is never replaced.
+TEST_F(MainClassTest, FailuresInOneSecondKeepALogEachTheFirstUnderThePlainName) {
     auto time = LocalTime(2024, 12, 31, 23, 59, 59);
     MainClass::ExceptionIntoFile(std::make_exception_ptr(std::runtime_error("first")), time);
     MainClass::ExceptionIntoFile(std::make_exception_ptr(std::out_of_range("second")), time);
-    int logs = 0;
-    for (const auto& entry : fs::directory_iterator("userData/errorLogs")) {
-        ++logs;
-        EXPECT_EQ(entry.path().filename(), "error 2024_12_31 23-59-59.log");
-        EXPECT_NE(ReadText(entry.path()).find("std::out_of_range: second"), std::string::npos);
+    MainClass::ExceptionIntoFile(std::make_exception_ptr(std::length_error("third")), time);
+    const std::pair<const char*, const char*> expected[] = {
+        {"error 2024_12_31 23-59-59.log", "std::runtime_error: first"},
+        {"error 2024_12_31 23-59-59 (2).log", "std::out_of_range: second"},
+        {"error 2024_12_31 23-59-59 (3).log", "std::length_error: third"},
+    };
+    for (const auto& [name, failure] : expected) {
+        SCOPED_TRACE(name);
+        fs::path log = fs::path("userData/errorLogs") / name;
+        ASSERT_TRUE(fs::exists(log));
+        EXPECT_NE(ReadText(log).find(failure), std::string::npos) << ReadText(log);
     }
-    EXPECT_EQ(logs, 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator("userData/errorLogs"), fs::directory_iterator()), 3);
+}
+
+// Threads that fail together in one second (the fatal handler and the speech thread) each keep
+// their log.
+TEST_F(MainClassTest, FailuresLoggedAtOnceFromManyThreadsKeepALogEach) {
+    auto time = LocalTime(2025, 1, 2, 3, 4, 5);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([i, time] {
+            MainClass::ExceptionIntoFile(std::make_exception_ptr(std::runtime_error("failure " + std::to_string(i))),
+                                         time);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::set<std::string> told;
+    for (const auto& entry : fs::directory_iterator("userData/errorLogs")) {
+        std::string text = ReadText(entry.path());
+        told.insert(text.substr(text.find("failure ")));
+    }
+    EXPECT_EQ(told.size(), 8u);
 }
 
 TEST_F(MainClassTest, TheManifestGivesTheTitleAndTheVersionOfEverySave) {
