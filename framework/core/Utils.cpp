@@ -51,8 +51,8 @@ void OnTerminate() {
     std::abort();
 }
 
-// Speaks the text on a thread of its own and waits a moment for it: a daemon that is slow or gone
-// holds that thread, never the end of the process.
+// Speaks the text as the process's last words on a thread of its own and waits a moment for it: a
+// daemon that is slow or gone holds that thread, never the end of the process.
 void SpeakForAMoment(const std::string& text) {
     struct Spoken {
         std::mutex Lock;
@@ -63,7 +63,7 @@ void SpeakForAMoment(const std::string& text) {
     try {
         std::thread([spoken, text] {
             try {
-                Speech::Speak(text);
+                Speech::SpeakLastWords(text);
                 Speech::WaitUntilSent(std::chrono::milliseconds(Utils::FatalSpeechSendMs));
             } catch (...) {
             }

@@ -26,8 +26,10 @@ public:
     static void SetUnhandledExceptionHandler(Handler handler);
     // The framework's handler: engine release, callback, speech and message box, exit code 1.
     static void UnhandledHandler(void* sender, std::exception_ptr failure);
-    // Tells the player "<title>. <message>" through the screen reader, waiting for it at most
-    // FatalSpeechWaitMs, then shows the message box until it is answered or FatalBoxWaitMs pass.
+    // Tells the player "<title>. <message>" through the screen reader as the process's last words
+    // (nothing spoken after them cuts them off), waiting for it at most FatalSpeechWaitMs, then
+    // shows the message box until it is answered or FatalBoxWaitMs pass. For every box shown
+    // before the process ends.
     static void TellPlayer(const std::string& title, const std::string& message);
 
     static constexpr const char* FatalErrorTitle = "Fatal error";

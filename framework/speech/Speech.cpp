@@ -13,6 +13,9 @@ namespace {
 
 // Set while speech is lost, so that one outage is reported once.
 std::atomic<bool> speechLost{false};
+// Set once the last words were spoken: nothing after them may cut them off. Set and tested under
+// the output's lock, so that a text waiting for the lock when they are spoken is dropped too.
+std::atomic<bool> lastWordsSpoken{false};
 
 }  // namespace
 
@@ -28,6 +31,11 @@ std::mutex holderLock;
 // Shared, so a speaking thread keeps its output alive even while a test replaces it.
 std::shared_ptr<orvatel::AdaptiveSpeechOutput> output;
 
+// Set by the exit once it closed the output: from then on nothing is spoken, so that a text spoken
+// after it (a worker telling its end as the process ends) makes no new output, and no new speech
+// thread, while the statics are destroyed.
+std::atomic<bool> outputClosed{false};
+
 // The speech thread ends before the process's exit handlers run: they destroy what it reports to.
 void CloseOutputBeforeExit() {
     static std::once_flag registered;
@@ -35,6 +43,7 @@ void CloseOutputBeforeExit() {
         platform::BeforeExitProcess([] {
             std::shared_ptr<orvatel::AdaptiveSpeechOutput> closing;
             std::lock_guard lock(holderLock);
+            outputClosed = true;
             closing.swap(output);
         });
     });
@@ -50,10 +59,21 @@ void Install(std::shared_ptr<orvatel::AdaptiveSpeechOutput> made) {
     output = std::move(made);
 }
 
-std::shared_ptr<orvatel::AdaptiveSpeechOutput> CurrentOutput() {
-    std::lock_guard lock(holderLock);
+// The output in use, made on first use; holderLock is held.
+std::shared_ptr<orvatel::AdaptiveSpeechOutput> InstalledOutput() {
     if (!output) Install(std::make_shared<orvatel::AdaptiveSpeechOutput>());
     return output;
+}
+
+std::shared_ptr<orvatel::AdaptiveSpeechOutput> CurrentOutput() {
+    std::lock_guard lock(holderLock);
+    return InstalledOutput();
+}
+
+// The output to speak through, or nothing once the exit closed it.
+std::shared_ptr<orvatel::AdaptiveSpeechOutput> OpenOutput() {
+    std::lock_guard lock(holderLock);
+    return outputClosed ? nullptr : InstalledOutput();
 }
 
 }  // namespace
@@ -64,15 +84,25 @@ void Speech::Speak(const std::string& text) { Speak(text, Interrupt); }
 
 void Speech::Speak(const std::string& text, bool interrupt) {
     UseOutput([&](orvatel::AdaptiveSpeechOutput& output) {
+        if (lastWordsSpoken) return;
         output.Checkup();
         if (auto* reader = output.CurrentScreenReader()) reader->Speak(text, interrupt);
+    });
+}
+
+void Speech::SpeakLastWords(const std::string& text) {
+    UseOutput([&](orvatel::AdaptiveSpeechOutput& output) {
+        if (lastWordsSpoken.exchange(true)) return;
+        output.Checkup();
+        if (auto* reader = output.CurrentScreenReader()) reader->Speak(text, true);
     });
 }
 
 bool Speech::WaitUntilSent(std::chrono::milliseconds timeout) {
     std::shared_ptr<orvatel::IScreenReader> reader;
     {
-        auto speech = CurrentOutput();
+        auto speech = OpenOutput();
+        if (!speech) return true;
         std::lock_guard lock(speech->Mutex());
         reader = speech->SharedScreenReader();
     }
@@ -80,7 +110,8 @@ bool Speech::WaitUntilSent(std::chrono::milliseconds timeout) {
 }
 
 void Speech::UseOutput(const std::function<void(orvatel::AdaptiveSpeechOutput&)>& use) {
-    auto speech = CurrentOutput();
+    auto speech = OpenOutput();
+    if (!speech) return;
     std::lock_guard lock(speech->Mutex());
     try {
         use(*speech);
@@ -122,6 +153,8 @@ void Speech::ResetForTests() {
     output.reset();
     Interrupt = true;
     speechLost = false;
+    lastWordsSpoken = false;
+    outputClosed = false;
 }
 
 }  // namespace wembric

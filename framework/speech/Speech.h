@@ -34,11 +34,16 @@ public:
     // Runs the output's Checkup, then speaks through the current back end, if any. With
     // interrupt, what is being said is cut off; without, the text waits for it.
     static void Speak(const std::string& text, bool interrupt);
+    // Speaks the text, cutting off what is being said, as the last words of a process about to end
+    // (its fatal error, why it cannot start): whatever is spoken after them, from any thread, is
+    // dropped, so nothing cuts them off.
+    static void SpeakLastWords(const std::string& text);
     // Waits at most the timeout until every text spoken so far has left the process (the fatal
     // path speaks its message and must not end the process before it is out); true when it has.
     // The output's lock is not held while it waits, so other threads go on speaking.
     static bool WaitUntilSent(std::chrono::milliseconds timeout);
-    // Runs a use of the output under its lock. A socket or input-output failure leaving it is
+    // Runs a use of the output under its lock; once the process's exit has closed the output,
+    // nothing (no text is spoken then, nor is WaitUntilSent kept waiting). A socket or input-output failure leaving it is
     // reported with ReportLost and the caller goes on.
     static void UseOutput(const std::function<void(orvatel::AdaptiveSpeechOutput&)>& use);
     // Speech was lost (the daemon cannot be reached or failed): the failure goes to

@@ -17,6 +17,7 @@
 #include "framework/core/Utils.h"
 #include "framework/platform/Process.h"
 #include "framework/speech/RecordingScreenReader.h"
+#include "framework/speech/Speech.h"
 
 namespace wembric::testing {
 namespace {
@@ -128,6 +129,25 @@ TEST_F(UnhandledFailure, TheFailureIsSpokenBeforeTheBoxIsShown) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(windows->SpokenBeforeBox, (std::vector<std::string>{"Fatal error. The application will be terminated"}));
     EXPECT_EQ(windows->Calls.back(), "MessageBox Fatal error / The application will be terminated");
+}
+
+// The main loop runs on while a worker's failure is told (until its own next step fails): what it
+// says meanwhile, cutting off what is being said as menus do, must not cut the failure off.
+class BoxWhileTheMainLoopSpeaks : public FakeWindowSystem {
+public:
+    void ShowSimpleMessageBox(const char* title, const char* message) override {
+        Speech::Speak("Start game", true);
+        FakeWindowSystem::ShowSimpleMessageBox(title, message);
+    }
+};
+
+TEST_F(UnhandledFailure, WhatTheGameSaysAfterTheFailureWasToldIsDropped) {
+    auto windows = std::make_shared<BoxWhileTheMainLoopSpeaks>();
+    platform::SetWindowSystem(windows);
+    int code = ExitCodeOf([] { Utils::UnhandledHandler(nullptr, std::make_exception_ptr(std::runtime_error("boom"))); });
+    platform::SetWindowSystem(nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(speech.Texts(), (std::vector<std::string>{"Fatal error. The application will be terminated"}));
 }
 
 // A failure on a thread of the program while the main thread runs on: the error log is written and
