@@ -16,6 +16,7 @@
 #include "entities/recording/SoundManagerRecorderRegistry.h"
 #include "entities/themes/ThemePool.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/Utils.h"
 #include "framework/forms/AudioForm.h"
 #include "framework/input/GameWindow.h"
 #include "framework/keys/KeyMap.h"
@@ -74,13 +75,13 @@ void Game1::Initialize() {
     try {
         InstanceLock = std::make_unique<wembric::GameInstance>(settings::InstanceName);
     } catch (const wembric::GameInstanceIsAlreadyRunningException&) {
-        wembric::GameWindow::ShowMessageBox("Error", "Another game instance is already running");
+        wembric::Utils::TellPlayer("Error", "Another game instance is already running");
         wembric::platform::ExitProcess(0);
     } catch (const wembric::CouldNotAcquireInstanceMutexException& error) {
         // Not a running game: the player (or whoever helps) is told what stands in the way.
         std::string text = std::string("The game cannot start: ") + error.what() + ".";
         std::fprintf(stderr, "%s\n", text.c_str());
-        wembric::GameWindow::ShowMessageBox("Error", text);
+        wembric::Utils::TellPlayer("Error", text);
         wembric::platform::ExitProcess(1);
     }
     RemoveWriteLeftovers();

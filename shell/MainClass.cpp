@@ -74,8 +74,7 @@ void MainClass::RunGame() {
     // video and events are up: SDL's shared state is set up by then.
     wembric::Sound::FmodSystem();
     if (!LoadState(*game)) {
-        wembric::GameWindow::ShowMessageBox("Critical error",
-                                            "Files of the game are corrupted! Please redownload the game.");
+        wembric::Utils::TellPlayer("Critical error", "Files of the game are corrupted! Please redownload the game.");
         wembric::platform::ExitProcess(0);
     }
     game->Initialize();

@@ -145,6 +145,8 @@ void Speech::ReportWorking() { speechLost = false; }
 void Speech::SetScreenReaderFactoryForTests(std::shared_ptr<orvatel::IScreenReaderFactory> factory,
                                             std::vector<orvatel::AdaptiveSpeechOutput::Priority> priorities) {
     std::lock_guard lock(holderLock);
+    lastWordsSpoken = false;
+    outputClosed = false;
     Install(std::make_shared<orvatel::AdaptiveSpeechOutput>(std::move(factory), std::move(priorities)));
 }
 

@@ -52,7 +52,8 @@ public:
     // Speech works again: the next failure is a new outage. Any thread.
     static void ReportWorking();
 
-    // Tests: a new output whose back ends come from the factory, with the given priorities.
+    // Tests: a new output whose back ends come from the factory, with the given priorities, that
+    // speaks whatever was spoken before.
     static void SetScreenReaderFactoryForTests(
         std::shared_ptr<orvatel::IScreenReaderFactory> factory,
         std::vector<orvatel::AdaptiveSpeechOutput::Priority> priorities =

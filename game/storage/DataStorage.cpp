@@ -11,7 +11,7 @@
 #include "VantorelSettings.h"
 #include "entities/notation/NumberNotation.h"
 #include "framework/crypto/EncryptionProvider.h"
-#include "framework/input/GameWindow.h"
+#include "framework/core/Utils.h"
 #include "framework/keys/KeyMapFactory.h"
 #include "framework/platform/AtomicFile.h"
 #include "framework/platform/Process.h"
@@ -203,8 +203,8 @@ void DataStorage::LoadGameData() {
     data->Repair();
     if (data->LastSavedGameVersion == Version(0, 0, 0)) data->LastSavedGameVersion = CurrentVersion;
     if (!AcceptsSaveVersion(data->LastSavedGameVersion)) {
-        wembric::GameWindow::ShowMessageBox(wembric::LanguagePack::GetString("IncompatableSaveTitle"),
-                                            wembric::LanguagePack::GetString("IncompatableSaveMessage"));
+        wembric::Utils::TellPlayer(wembric::LanguagePack::GetString("IncompatableSaveTitle"),
+                                   wembric::LanguagePack::GetString("IncompatableSaveMessage"));
         wembric::platform::ExitProcess(0);
     }
     GameData = std::move(data);

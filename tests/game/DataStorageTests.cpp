@@ -13,6 +13,7 @@
 #include "entities/notation/NumberNotation.h"
 #include "framework/crypto/EncryptionProvider.h"
 #include "framework/keys/KeyMapFactory.h"
+#include "framework/speech/RecordingScreenReader.h"
 #include "framework/text/LanguagePack.h"
 #include "game/storage/SourceGenerationContext.h"
 #include "tests/support/FakeWindowSystem.h"
@@ -152,6 +153,8 @@ TEST_F(DataStorageTest, SavedVersionsGiveTheirOutcomes) {
     for (const auto& c : cases) {
         DataStorage::ResetForTests();
         window_->Calls.clear();
+        window_->BoxBounds.clear();
+        wembric::RecordingSpeechScope speech;
         DataStorage::CurrentVersion = c.Current;
         std::string json = "{\"Coins\":5" + (c.Stored.empty() ? "" : "," + c.Stored) + "}";
         WriteSave(json);
@@ -171,6 +174,9 @@ TEST_F(DataStorageTest, SavedVersionsGiveTheirOutcomes) {
             }
             EXPECT_EQ(DataStorage::GameData, nullptr) << json;
             EXPECT_EQ(MessageBoxes(), std::vector<std::string>{"MessageBox Old save / Too old"}) << json;
+            // Spoken first, and shown for a bounded time: the game ends whether or not it is answered.
+            EXPECT_EQ(speech.Texts(), std::vector<std::string>{"Old save. Too old"}) << json;
+            EXPECT_EQ(window_->BoxBounds.size(), 1u) << json;
         }
         EXPECT_EQ(ReadFile(DataStorage::GameDataPath), before) << json;
     }

@@ -20,6 +20,7 @@
 #include "entities/themes/ThemePool.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/GameInstance.h"
+#include "framework/core/Utils.h"
 #include "framework/forms/AudioForm.h"
 #include "framework/menus/MenuScreen.h"
 #include "framework/sound/SoundManager.h"
@@ -281,6 +282,9 @@ TEST_F(Game1Test, ASecondInstanceIsToldAndEndsWithCodeZero) {
     auto& calls = Windows->Calls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), "MessageBox Error / Another game instance is already running"),
               calls.end());
+    // A blind player hears it, and nobody has to answer the box for the process to end.
+    EXPECT_EQ(Speech->Texts(), std::vector<std::string>{"Error. Another game instance is already running"});
+    EXPECT_EQ(Windows->BoxBounds, std::vector{std::chrono::milliseconds(wembric::Utils::FatalBoxWaitMs)});
     EXPECT_FALSE(fs::exists(DataStorage::KeyConfigPath));
 }
 
@@ -304,6 +308,8 @@ TEST_F(Game1Test, ALockThatCannotBeHadIsToldInPlainWordsAndEndsTheStartWithOne) 
                              " that keeps a second copy of the game from running belongs to another account.";
     auto& calls = Windows->Calls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), told), calls.end()) << ::testing::PrintToString(calls);
+    EXPECT_EQ(Speech->LastText(), told.substr(std::string("MessageBox Error / ").size()).insert(0, "Error. "));
+    EXPECT_EQ(Windows->BoxBounds, std::vector{std::chrono::milliseconds(wembric::Utils::FatalBoxWaitMs)});
     for (const auto& call : calls) EXPECT_EQ(call.find("Fatal error"), std::string::npos) << call;
     EXPECT_FALSE(fs::exists(DataStorage::KeyConfigPath));
     EXPECT_FALSE(fs::exists(MainClass::ErrorLogFolder));

@@ -83,6 +83,12 @@ void FakeWindowSystem::ShowSimpleMessageBox(const char* title, const char* messa
     Calls.push_back(std::string("MessageBox ") + (title ? title : "") + " / " + (message ? message : ""));
 }
 
+void FakeWindowSystem::ShowSimpleMessageBoxFor(const char* title, const char* message,
+                                               std::chrono::milliseconds limit) {
+    BoxBounds.push_back(limit);
+    ShowSimpleMessageBox(title, message);
+}
+
 bool FakeWindowSystem::SetClipboardText(const char*) { return true; }
 
 uint64_t FakeWindowSystem::GetTicksNS() {

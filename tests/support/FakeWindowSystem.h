@@ -2,6 +2,7 @@
 // state that follows the key events, as the real window layer's does.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ public:
     std::deque<platform::WindowEvent> Queue;
     std::array<bool, platform::ScancodeCount> Keys{};
     std::vector<std::string> Calls;
+    // The bound of each box shown with one, in the order shown (the box itself is in Calls).
+    std::vector<std::chrono::milliseconds> BoxBounds;
     std::string Title;
     bool Grabbed = false;
     // Failures to play, and what the layer then says went wrong.
@@ -47,6 +50,7 @@ public:
     void ResetKeyboard() override;
     void GetKeyboardState(std::array<bool, platform::ScancodeCount>& state) override;
     void ShowSimpleMessageBox(const char* title, const char* message) override;
+    void ShowSimpleMessageBoxFor(const char* title, const char* message, std::chrono::milliseconds limit) override;
     bool SetClipboardText(const char* text) override;
     uint64_t GetTicksNS() override;
     void DelayNS(uint64_t ns) override;
