@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/GameInstance.h"
@@ -119,37 +124,79 @@ TEST_F(SingleInstance, NameThatIsNotAPlainFileNameCannotBeLocked) {
     EXPECT_THROW(GameInstance(""), CouldNotAcquireInstanceMutexException);
 }
 
-// Without a runtime folder the lock lives in the shared temporary folder: its name is the user's
-// own, and a link planted under that name is not followed.
+// Without a runtime folder the lock lives in a folder of the user's own under the home folder, made
+// open to the user only; a link planted under the lock's name is not followed all the same.
 class SingleInstanceWithoutRuntimeFolder : public SingleInstance {
 protected:
     void SetUp() override {
         SingleInstance::SetUp();
         ::unsetenv("XDG_RUNTIME_DIR");
-        savedTemp_ = platform::GetEnvironmentVariable("TMPDIR");
+        for (const char* name : {"TMPDIR", "HOME", "XDG_CACHE_HOME"}) saved_.emplace_back(name, platform::GetEnvironmentVariable(name));
         platform::SetEnvironmentVariable("TMPDIR", folder_.string());
+        ::unsetenv("XDG_CACHE_HOME");
+        home_ = folder_ / "home";
+        std::filesystem::create_directory(home_);
+        platform::SetEnvironmentVariable("HOME", home_.string());
     }
     void TearDown() override {
-        if (savedTemp_) {
-            platform::SetEnvironmentVariable("TMPDIR", *savedTemp_);
-        } else {
-            ::unsetenv("TMPDIR");
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                platform::SetEnvironmentVariable(name, *value);
+            } else {
+                ::unsetenv(name.c_str());
+            }
         }
         SingleInstance::TearDown();
     }
-    std::optional<std::string> savedTemp_;
+    std::filesystem::path home_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(SingleInstanceWithoutRuntimeFolder, TheLockFileInTheTemporaryFolderCarriesTheUser) {
-    std::filesystem::path expected = folder_ / ("Vantorel-" + std::to_string(::getuid()) + ".lock");
-    EXPECT_EQ(GameInstance::LockPath("Vantorel"), expected);
-    GameInstance first("Vantorel");
-    EXPECT_TRUE(std::filesystem::is_regular_file(expected));
-    EXPECT_EQ(InChild([] { return TryLock("Vantorel"); }), 10);
+TEST_F(SingleInstanceWithoutRuntimeFolder, TheLockLivesInAFolderOfTheUsersOwnUnderTheHomeFolder) {
+    const struct {
+        const char* Name;
+        std::optional<std::string> CacheHome;
+        std::filesystem::path Expected;
+    } cases[] = {
+        {"the home folder's cache folder", std::nullopt, "home/.cache/Vantorel/Vantorel.lock"},
+        {"the cache folder that XDG_CACHE_HOME names", "cache", "cache/Vantorel/Vantorel.lock"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        if (test.CacheHome) platform::SetEnvironmentVariable("XDG_CACHE_HOME", (folder_ / *test.CacheHome).string());
+        std::filesystem::path expected = folder_ / test.Expected;
+        EXPECT_EQ(GameInstance::LockPath("Vantorel"), expected);
+        {
+            GameInstance first("Vantorel");
+            EXPECT_TRUE(std::filesystem::is_regular_file(expected));
+            for (auto folder = expected.parent_path(); folder != folder_; folder = folder.parent_path()) {
+                if (folder == home_) continue;
+                struct stat made {};
+                ASSERT_EQ(::stat(folder.c_str(), &made), 0) << folder;
+                EXPECT_EQ(made.st_mode & 07777, 0700u) << folder;
+            }
+            EXPECT_EQ(InChild([] { return TryLock("Vantorel"); }), 10);
+        }
+        ::unsetenv("XDG_CACHE_HOME");
+    }
+}
+
+// Another account's file under the name the lock once had in the shared temporary folder stops
+// nobody: whatever other accounts put in shared folders, the game starts.
+TEST_F(SingleInstanceWithoutRuntimeFolder, AnotherAccountsFileInTheTemporaryFolderStopsNothing) {
+    std::filesystem::path shared = folder_ / ("Vantorel-" + std::to_string(::getuid()) + ".lock");
+    std::ofstream(shared) << "";
+    ASSERT_EQ(::chown(shared.c_str(), 12345, 12345), 0);
+    int held = ::open(shared.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(InChild([] { return TryLock("Vantorel"); }), 0);
+    ::close(held);
 }
 
 TEST_F(SingleInstanceWithoutRuntimeFolder, ALinkInPlaceOfTheLockFileIsNotFollowed) {
     std::filesystem::path target = folder_ / "elsewhere";
+    std::filesystem::create_directories(GameInstance::LockPath("Vantorel").parent_path());
     std::filesystem::create_symlink(target, GameInstance::LockPath("Vantorel"));
     EXPECT_THROW(GameInstance("Vantorel"), CouldNotAcquireInstanceMutexException);
     EXPECT_FALSE(std::filesystem::exists(target)) << "the link's target was created";
@@ -184,6 +231,7 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, ALockFileThatAnotherAccountMadeIsRefu
         SCOPED_TRACE(test.Name);
         std::filesystem::path lock = GameInstance::LockPath("Vantorel");
         std::filesystem::remove_all(lock);
+        std::filesystem::create_directories(lock.parent_path());
         if (test.Folder) {
             std::filesystem::create_directory(lock);
         } else {
@@ -212,14 +260,44 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, ALockFileThatAnotherAccountMadeIsRefu
     }
 }
 
-// The same lock file seen by an unprivileged account (not root, which may open any file): it cannot
-// even be opened, and the failure still says whose it is.
-TEST_F(SingleInstanceWithoutRuntimeFolder, AnUnprivilegedAccountIsToldWhoseTheLockFileIs) {
-    // The name that account's lock has in the shared folder, made by another account.
+// An unprivileged account (not root, which may open any file) whose lock's old name in the shared
+// temporary folder is another account's file starts all the same: its lock is in its own home.
+TEST_F(SingleInstanceWithoutRuntimeFolder, AnUnprivilegedAccountStartsWhateverAnotherPutInTheTemporaryFolder) {
     std::filesystem::path lock = folder_ / "Vantorel-12346.lock";
     std::ofstream(lock) << "";
     ASSERT_EQ(::chown(lock.c_str(), 12345, 12345), 0);
     ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(home_.c_str(), 12346, 12346), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    EXPECT_EQ(InChild([] {
+                  if (::setresgid(12346, 12346, 12346) != 0 || ::setresuid(12346, 12346, 12346) != 0) return 98;
+                  try {
+                      GameInstance instance("Vantorel");
+                      return 0;
+                  } catch (const GameInstanceIsAlreadyRunningException&) {
+                      return 10;
+                  } catch (const CouldNotAcquireInstanceMutexException& error) {
+                      std::fprintf(stderr, "%s\n", error.what());
+                      return 20;
+                  }
+              }),
+              0);
+}
+
+// A lock file in the account's own folder that only another account could have put there (root
+// did, here), seen by the unprivileged account (not root, which may open any file): it cannot even
+// be opened, and the failure still says whose it is.
+TEST_F(SingleInstanceWithoutRuntimeFolder, AnUnprivilegedAccountIsToldWhoseTheLockFileIs) {
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    platform::SetEnvironmentVariable("HOME", (folder_ / "home-12346").string());
+    std::filesystem::path lock = GameInstance::LockPath("Vantorel");
+    std::filesystem::create_directories(lock.parent_path());
+    for (auto folder = lock.parent_path(); folder != folder_; folder = folder.parent_path()) {
+        ASSERT_EQ(::chown(folder.c_str(), 12346, 12346), 0);
+    }
+    std::ofstream(lock) << "";
+    ASSERT_EQ(::chown(lock.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
     EXPECT_EQ(InChild([] {
                   if (::setresgid(12346, 12346, 12346) != 0 || ::setresuid(12346, 12346, 12346) != 0) return 98;
                   try {
