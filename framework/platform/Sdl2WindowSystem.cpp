@@ -2,17 +2,14 @@
 // whole milliseconds; both are given SDL3's nanoseconds here.
 #include <SDL.h>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "framework/platform/MessageBoxProcess.h"
 #include "framework/platform/WindowSystem.h"
 
 struct wembric::platform::WindowHandle {
@@ -21,9 +18,6 @@ struct wembric::platform::WindowHandle {
 
 namespace wembric::platform {
 namespace {
-
-// How often a box with a time limit is looked at to see whether it was answered.
-constexpr std::chrono::milliseconds BoxPollInterval{20};
 
 class Sdl2WindowSystem final : public WindowSystem {
 public:
@@ -140,29 +134,8 @@ public:
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title ? title : "", message ? message : "", nullptr);
     }
 
-    // The box lives in a child process of its own process group, so that it can be closed with
-    // whatever the window layer starts for it: once the limit passes, the group is killed. The
-    // child ends with this thread's process, and never runs exit handlers.
     void ShowSimpleMessageBoxFor(const char* title, const char* message, std::chrono::milliseconds limit) override {
-        const std::string boxTitle = title ? title : "";
-        const std::string boxMessage = message ? message : "";
-        pid_t child = ::fork();
-        if (child < 0) return;
-        if (child == 0) {
-            ::setpgid(0, 0);
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, boxTitle.c_str(), boxMessage.c_str(), nullptr);
-            ::_exit(0);
-        }
-        ::setpgid(child, child);
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pid_t ended = ::waitpid(child, nullptr, WNOHANG);
-            if (ended == child || (ended < 0 && errno != EINTR)) return;
-            std::this_thread::sleep_for(BoxPollInterval);
-        }
-        ::kill(-child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        ShowMessageBoxInOwnProcess(title ? title : "", message ? message : "", limit);
     }
 
     bool SetClipboardText(const char* text) override { return SDL_SetClipboardText(text) == 0; }
