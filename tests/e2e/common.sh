@@ -1,6 +1,8 @@
 # Shared set-up of the end-to-end tests: a private program folder, a private Xvfb display and a
 # private runtime folder, all removed when the test ends.
 set -euo pipefail
+# A command that ends the test by failing says which it was (a function by its call).
+trap 'failed_status=$?; echo "FAIL: $(basename "$0") line $LINENO: $BASH_COMMAND (status $failed_status)" >&2' ERR
 
 work=$(mktemp -d)
 

@@ -2,10 +2,14 @@
 # A fatal error reaches the player and does not hold the program: the text of the box is spoken
 # through the screen reader, the box "Fatal error" is shown but nobody has to answer it, and the
 # program ends by itself with code 1 within seconds, its error log written. The failure comes from
-# outside, in one of two ways (the last argument):
+# outside, in one of these ways (the last argument):
 #   main-thread    the default form theme is missing from the installed data, so the start fails;
 #   worker-thread  a preloaded stand-in for waitpid makes the wait for the guide's opener, on the
-#                  thread that the welcome menu starts for it, throw while the main loop runs on.
+#                  thread that the welcome menu starts for it, throw while the main loop runs on;
+#                  keys pressed meanwhile make the menu say nothing that would cut the error off;
+#   killed-in-box  as main-thread, but the program is killed (SIGKILL) while its box is shown:
+#                  within seconds nothing of the program is left, the box included, and the game
+#                  starts again.
 program=$1
 closer=$2
 daemon=$3
@@ -18,11 +22,39 @@ source "$(dirname "$0")/player_common.sh"
 
 told="Fatal error. The application will be terminated"
 
+# parent_of <pid>: the pid of its parent.
+parent_of() {
+  local stat
+  read -r stat <"/proc/$1/stat" 2>/dev/null || return 0
+  stat=${stat##*) }
+  set -- $stat
+  echo "$2"
+}
+
+# box_processes: the processes of the program's file two steps below the program.
+box_processes() {
+  local pid
+  for pid in $(game_processes); do
+    [[ "$(parent_of "$(parent_of "$pid")")" == "$game_pid" ]] && echo "$pid"
+  done
+}
+
+# game_processes: the processes that run the program's file: the program and whatever it started
+# from its own file.
+game_processes() {
+  local exe pid
+  # Processes that end meanwhile make find fail: what it found is still right.
+  for exe in $(find /proc/[0-9]*/exe -maxdepth 0 -lname "$work/game/$(basename "$program")" 2>/dev/null || true); do
+    pid=${exe#/proc/}
+    echo "${pid%/exe}"
+  done
+}
+
 start_display
 install_data "$data"
 start_speech "$daemon"
 case "$where" in
-  main-thread)
+  main-thread | killed-in-box)
     store_options "$encrypt" "$english_player"
     rm "$work/game/data/themes/default.wth"
     start_program "$program"
@@ -57,6 +89,38 @@ while waiting_since "$start"; do
 done
 [[ $(spoken | grep -cxF -- "$told" || true) -ge 1 ]] || fail "\"$told\" was not spoken; spoken: $(spoken | tr '\n' '|')"
 heard=$(date +%s.%N)
+if [[ "$where" == killed-in-box ]]; then
+  # Killed at once when the window layer started the box's own process (a grandchild of the
+  # program, from the program's own file): the box is then being shown.
+  start=$SECONDS
+  while [[ -z "$(box_processes)" ]] && waiting_since "$start"; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its box was shown"
+    sleep 0.02
+  done
+  [[ -n "$(box_processes)" ]] || fail "the box's process never started"
+  # The box holds nothing of the game's: not its single-instance lock in particular.
+  for pid in $(game_processes); do
+    [[ "$pid" == "$game_pid" ]] && continue
+    [[ -z "$(find /proc/"$pid"/fd -lname "$work/run/Vantorel.lock" 2>/dev/null)" ]] ||
+      fail "the box's process $pid holds the game's lock"
+  done
+  kill -9 "$game_pid" 2>/dev/null || fail "the program ended by itself before it was killed: $(cat "$work/game.log")"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  program_left_running() { ! [[ -z "$(game_processes)" && -z "$("$finder" "Fatal error" 2>/dev/null || true)" ]]; }
+  start=$SECONDS
+  while program_left_running && (( SECONDS - start < 10 )); do
+    sleep 0.1
+  done
+  program_left_running && fail "10 s after the program was killed these are left: $(game_processes) box: $("$finder" "Fatal error" 2>/dev/null)"
+  cp "$data/data/themes/default.wth" "$work/game/data/themes/"
+  : >"$work/game.log"
+  start_program "$program"
+  to_main_menu "$(wait_for_window 1280x720)"
+  close_program "$closer"
+  echo "1 passed, 0 failed"
+  exit 0
+fi
 box=$("$finder" "Fatal error" 2>/dev/null | head -n1 || true)
 start=$SECONDS
 while waiting_since "$start"; do
@@ -66,6 +130,14 @@ while waiting_since "$start"; do
   box=$("$finder" "Fatal error" 2>/dev/null | head -n1 || true)
 done
 [[ -n "$box" ]] || fail "no box \"Fatal error\" was shown"
+if [[ "$where" == worker-thread ]]; then
+  # The main loop runs on while the error is told: what its menu would say must not cut it off.
+  for _ in 1 2 3; do
+    kill -0 "$game_pid" 2>/dev/null || break
+    xdotool windowfocus "$window" 2>/dev/null || true
+    tap Down
+  done
+fi
 # Nobody answers the box.
 wait_for_exit
 ended=$(date +%s.%N)
@@ -86,4 +158,6 @@ case "$where" in
 esac
 grep -qF -- "$expected" "${logs[0]}" || fail "the error log does not tell the failure: $(cat "${logs[0]}")"
 grep -q "Fatal error" "$work/game.log" || fail "the failure was not written to standard error"
+after_told=$(sed -n "/^${told}\$/,\$p" "$speech_log" | tail -n +2)
+[[ -z "$after_told" ]] || fail "after the error the program said: $(tr '\n' '|' <<<"$after_told")"
 echo "1 passed, 0 failed"
