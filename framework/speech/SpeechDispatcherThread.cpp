@@ -119,14 +119,18 @@ SpeechDispatcherThread::Outcome SpeechDispatcherThread::Attempt(const Request& r
             return Outcome::Unreachable;
         }
     }
+    const std::uint64_t sentBefore = client_->BytesSent();
     try {
         Send(request);
         return Outcome::Sent;
     } catch (...) {
+        const bool nothingWentOut = client_->BytesSent() == sentBefore;
         client_.reset();
         auto failure = std::current_exception();
-        // A reused connection that ended is tried again before anything is reported.
-        if (reused && ConnectionEnded(failure) && !cancel_.Raised()) return Outcome::Ended;
+        // A reused connection that had ended before any of the request went out is tried again
+        // before anything is reported. Once a byte is out the daemon may have taken the whole
+        // request and may say it, so it is never sent twice.
+        if (reused && nothingWentOut && ConnectionEnded(failure) && !cancel_.Raised()) return Outcome::Ended;
         Report(failure);
         return Outcome::Lost;
     }

@@ -8,9 +8,10 @@
 // attempt waits a back-off that grows from FirstBackOff to LongestBackOff and is reset by a
 // success, and while it waits only the newest request is kept, so the player hears the current
 // state when speech returns, not a backlog. A request whose connection could not be made stays
-// queued; one that failed on a working connection is not repeated, except once at once on a
-// fresh connection when a connection that served earlier requests turns out to have ended (the
-// daemon restarted meanwhile).
+// queued; one that failed on a working connection is not repeated, as the daemon may have taken
+// it, except once at once on a fresh connection when a connection that served earlier requests
+// turns out to have ended before any byte of the request went out (the daemon restarted
+// meanwhile).
 #pragma once
 
 #include <chrono>
@@ -78,7 +79,7 @@ private:
         bool Interrupt = false;
     };
     // How a request went: sent; kept for the next attempt (no connection); lost; or to be tried
-    // again at once (a connection kept from earlier requests had ended).
+    // again at once (a connection kept from earlier requests had ended before any of it went out).
     enum class Outcome { Sent, Unreachable, Lost, Ended };
 
     void Queue(Request request, bool dropQueued);

@@ -126,39 +126,55 @@ TEST_F(BackEnd, ReconnectsAtOnceAfterTheDaemonRestarted) {
 
 struct LostCase {
     const char* Name;
-    SsipAnswer EndOfMessage;  // the answer to the first message's end
+    int Served;               // messages the connection took before the one lost
+    SsipAnswer EndOfMessage;  // the answer to the lost message's end
 };
 
 void PrintTo(const LostCase& c, std::ostream* out) { *out << c.Name; }
 
 class LostOnAWorkingConnection : public BackEnd, public ::testing::WithParamInterface<LostCase> {};
 
-// The text went out, so the daemon may say it: it is not repeated. The failure is reported once,
-// and the next utterance, after the back-off, goes out on a new connection.
+// The text went out, so the daemon may say it: it is not repeated, not even on a connection that
+// served earlier messages. The failure is reported once, and the next utterance, after the
+// back-off, goes out on a new connection.
 TEST_P(LostOnAWorkingConnection, IsReportedNotRepeated) {
+    const auto& c = GetParam();
     int ends = 0;
     FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
-        if (command == "." && ends++ == 0) return GetParam().EndOfMessage;
+        if (command == "." && ends++ == c.Served) return c.EndOfMessage;
         return std::nullopt;
     });
     screenreaders::SpeechDispatcher reader(clock);
+    std::vector<std::string> heard;
+    for (int served = 0; served < c.Served; ++served) {
+        heard.push_back("earlier " + std::to_string(served));
+        reader.Speak(heard.back(), false);
+        ASSERT_TRUE(reader.WaitUntilSent(30s));
+    }
     reader.Speak("hello", false);
-    ASSERT_TRUE(WaitUntil([&] { return Reports() == 1; })) << "the failure was not reported";
+    heard.push_back("hello");
+    // Either the failure is reported or the text is said again.
+    ASSERT_TRUE(WaitUntil([&] { return Reports() == 1 || server.Messages().size() > heard.size(); }));
+    EXPECT_EQ(server.Messages(), heard);
+    ASSERT_EQ(Reports(), 1u) << "the failure was not reported";
     reader.Speak("next", false);
+    heard.push_back("next");
     ASSERT_EQ(clock->AwaitBackOff(1), 1000ms);
     EXPECT_EQ(server.Connections(), 1);
     clock->Advance(1000ms);
-    ASSERT_TRUE(WaitUntil([&] { return server.Messages().size() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.Messages().size() >= heard.size(); }));
     ASSERT_TRUE(reader.WaitUntilSent(30s));
-    EXPECT_EQ(server.Messages(), (std::vector<std::string>{"hello", "next"}));
+    EXPECT_EQ(server.Messages(), heard);
     EXPECT_EQ(server.Connections(), 2);
     EXPECT_EQ(Reports(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(SpeechDispatcherBackEnd, LostOnAWorkingConnection,
-                         ::testing::Values(LostCase{"ReplyCutOff", {"22", true}},
-                                           LostCase{"ErrorInPlaceOfTheId", {"300 ERR\r\n"}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherBackEnd, LostOnAWorkingConnection,
+    ::testing::Values(LostCase{"ReplyCutOff", 0, {"22", true}}, LostCase{"ErrorInPlaceOfTheId", 0, {"300 ERR\r\n"}},
+                      LostCase{"EndedBeforeTheReplyAfterEarlierMessages", 1, {"", true}},
+                      LostCase{"EndedAfterTheIdLineAfterEarlierMessages", 1, {"225-2\r\n", true}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // [QUEUE RULES]
 
