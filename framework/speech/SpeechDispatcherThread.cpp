@@ -65,11 +65,26 @@ void SpeechDispatcherThread::Stop() { Queue({true, {}, false}, true); }
 void SpeechDispatcherThread::Queue(Request request, bool dropQueued) {
     {
         std::lock_guard lock(mutex_);
-        // While the daemon cannot be reached only the newest request waits for it.
-        if (dropQueued || outage_) queue_.clear();
+        // While the daemon cannot be reached only the newest request waits for it. Any other
+        // request that drops nothing is a text without interrupt: once enough of those wait, it
+        // takes the place of the oldest.
+        if (dropQueued || outage_) {
+            queue_.clear();
+        } else {
+            MakeRoomForAText();
+        }
         queue_.push_back(std::move(request));
     }
     changed_.notify_all();
+}
+
+void SpeechDispatcherThread::MakeRoomForAText() {
+    // Only texts without interrupt are dropped: an interrupting one or a stop waits at most once,
+    // at the head, as each drops what came before it.
+    auto isText = [](const Request& queued) { return !queued.Stop && !queued.Interrupt; };
+    while (static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.end(), isText)) >= MostWaitingTexts) {
+        queue_.erase(std::find_if(queue_.begin(), queue_.end(), isText));
+    }
 }
 
 bool SpeechDispatcherThread::WaitUntilSent(std::chrono::milliseconds timeout) {

@@ -3,7 +3,10 @@
 // when none runs), names the connection and sends the requests in the order given.
 //
 // Queue rules: an interrupting utterance drops the queued ones not yet sent (they would be
-// cancelled anyway), and Stop drops the whole queue. Any failure of the client ends the
+// cancelled anyway), and Stop drops the whole queue. Behind a daemon that is slow but answers,
+// only the newest MostWaitingTexts texts without interrupt wait, in their order; older ones are
+// dropped, so the player hears the current state, not a backlog (an interrupting utterance or a
+// stop at the head of the queue stays, so what it cuts off is still cut off). Any failure of the client ends the
 // connection and is reported (the reporter reports once per outage); after a failure the next
 // attempt waits a back-off that grows from FirstBackOff to LongestBackOff and is reset by a
 // success, and while it waits only the newest request is kept, so the player hears the current
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -52,6 +56,8 @@ public:
         std::function<void()> Working;
     };
 
+    // How many texts without interrupt wait at most for the daemon.
+    static constexpr std::size_t MostWaitingTexts = 3;
     static constexpr std::chrono::milliseconds FirstBackOff{1000};
     static constexpr std::chrono::milliseconds LongestBackOff{10000};
 
@@ -83,6 +89,7 @@ private:
     enum class Outcome { Sent, Unreachable, Lost, Ended };
 
     void Queue(Request request, bool dropQueued);
+    void MakeRoomForAText();
     void Run();
     Outcome Deliver(const Request& request);
     Outcome Attempt(const Request& request);

@@ -236,7 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CANCEL SELF", "SPEAK", "SPEAK"}},
         QueueCase{"StopDropsTheQueued", {{"a"}, {"b"}, StopSpeech}, {"first"}, {"CANCEL SELF"}},
         QueueCase{"SpeechAfterStop", {{"a"}, StopSpeech, {"b"}}, {"first", "b"}, {"CANCEL SELF", "SPEAK"}},
-        QueueCase{"InterruptWithoutTextOnlySilences", {{"a"}, {"", true}}, {"first"}, {"CANCEL SELF"}}),
+        QueueCase{"InterruptWithoutTextOnlySilences", {{"a"}, {"", true}}, {"first"}, {"CANCEL SELF"}},
+        // A slow daemon builds no backlog: only the newest texts wait, in their order.
+        QueueCase{"OnlyTheNewestTextsWait", {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}, {"first", "c", "d", "e"},
+                  {"SPEAK", "SPEAK", "SPEAK"}},
+        QueueCase{"AnInterruptWaitsBeforeTheNewestTexts", {{"a", true}, {"b"}, {"c"}, {"d"}, {"e"}},
+                  {"first", "a", "c", "d", "e"}, {"CANCEL SELF", "SPEAK", "SPEAK", "SPEAK", "SPEAK"}},
+        QueueCase{"AStopWaitsBeforeTheNewestTexts", {StopSpeech, {"a"}, {"b"}, {"c"}, {"d"}}, {"first", "b", "c", "d"},
+                  {"CANCEL SELF", "SPEAK", "SPEAK", "SPEAK"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct OutageCase {
