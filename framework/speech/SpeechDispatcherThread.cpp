@@ -65,6 +65,7 @@ void SpeechDispatcherThread::Stop() { Queue({true, {}, false}, true); }
 void SpeechDispatcherThread::Queue(Request request, bool dropQueued) {
     {
         std::lock_guard lock(mutex_);
+        request.Number = ++given_;
         // While the daemon cannot be reached only the newest request waits for it. Any other
         // request that drops nothing is a text without interrupt: once enough of those wait, it
         // takes the place of the oldest.
@@ -89,8 +90,11 @@ void SpeechDispatcherThread::MakeRoomForAText() {
 
 bool SpeechDispatcherThread::WaitUntilSent(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
+    Waiter waiter{given_, given_ != 0 && lastLost_ == given_};
+    waiters_.push_back(&waiter);
     changed_.wait_for(lock, timeout, [&] { return stopping_ || (!sending_ && (queue_.empty() || outage_)); });
-    return queue_.empty() && !sending_;
+    std::erase(waiters_, &waiter);
+    return queue_.empty() && !sending_ && !waiter.Lost;
 }
 
 void SpeechDispatcherThread::Run() {
@@ -167,6 +171,7 @@ void SpeechDispatcherThread::Settle(Request request, Outcome outcome) {
         if (reporter_.Working) reporter_.Working();
         return;
     }
+    if (outcome == Outcome::Lost) NoteLost(request.Number);
     outage_ = true;
     backOff_ = std::clamp(backOff_ * 2, FirstBackOff, LongestBackOff);
     retryAt_ = clock_->Now() + backOff_;
@@ -174,6 +179,13 @@ void SpeechDispatcherThread::Settle(Request request, Outcome outcome) {
     // nothing came meanwhile.
     if (outcome == Outcome::Unreachable && queue_.empty()) queue_.push_back(std::move(request));
     while (queue_.size() > 1) queue_.pop_front();
+}
+
+void SpeechDispatcherThread::NoteLost(std::uint64_t number) {
+    lastLost_ = number;
+    for (Waiter* waiter : waiters_) {
+        if (number <= waiter->Newest) waiter->Lost = true;
+    }
 }
 
 void SpeechDispatcherThread::Report(std::exception_ptr failure) {

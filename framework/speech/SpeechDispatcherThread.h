@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -27,6 +28,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/speech/SpeechDispatcherClient.h"
 
@@ -74,8 +76,11 @@ public:
     void Speak(const std::string& text, bool interrupt);
     // Drops the queued requests and queues "CANCEL SELF".
     void Stop();
-    // Waits at most the timeout until every request given so far was sent, or the daemon could
-    // not be reached for them; true when all were sent.
+    // Waits at most the timeout until every request given so far was sent or dropped by the queue
+    // rules, or the daemon could not be reached for them. True when nothing is left and no request
+    // given before the call was lost (failed by the daemon, so not known to be taken). A loss before
+    // the call counts when the lost request is the newest given; an older one, which later requests
+    // have followed, was reported already and is not told again.
     bool WaitUntilSent(std::chrono::milliseconds timeout);
 
 private:
@@ -83,6 +88,13 @@ private:
         bool Stop = false;
         std::string Text;
         bool Interrupt = false;
+        std::uint64_t Number = 0;  // counts the requests in the order given, from 1
+    };
+    // A call of WaitUntilSent: the newest request given before it, and whether a request up to
+    // that one was lost.
+    struct Waiter {
+        std::uint64_t Newest = 0;
+        bool Lost = false;
     };
     // How a request went: sent; kept for the next attempt (no connection); lost; or to be tried
     // again at once (a connection kept from earlier requests had ended before any of it went out).
@@ -95,6 +107,7 @@ private:
     Outcome Attempt(const Request& request);
     void Send(const Request& request);
     void Settle(Request request, Outcome outcome);
+    void NoteLost(std::uint64_t number);
     void Report(std::exception_ptr failure);
 
     const SpeechDispatcherClient::Settings settings_;
@@ -110,6 +123,9 @@ private:
     bool sending_ = false;
     bool stopping_ = false;
     bool outage_ = false;  // the last attempt failed and no request was sent since
+    std::uint64_t given_ = 0;       // the number of the newest request given
+    std::uint64_t lastLost_ = 0;    // the number of the newest request lost, 0 while none was
+    std::vector<Waiter*> waiters_;  // the calls of WaitUntilSent that wait now
     std::chrono::milliseconds backOff_{0};
     SpeechClock::TimePoint retryAt_{};
     std::thread thread_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
 
 #include "FakeSsipServer.h"
 #include "framework/speech/ScreenReaders.h"
@@ -174,6 +175,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LostCase{"ReplyCutOff", 0, {"22", true}}, LostCase{"ErrorInPlaceOfTheId", 0, {"300 ERR\r\n"}},
                       LostCase{"EndedBeforeTheReplyAfterEarlierMessages", 1, {"", true}},
                       LostCase{"EndedAfterTheIdLineAfterEarlierMessages", 1, {"225-2\r\n", true}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// [WHAT COUNTS AS SENT]
+
+struct UnsentCase {
+    const char* Name;
+    std::string Command;  // the first of these the daemon gets has this answer
+    SsipAnswer Answer;
+    bool AskedAfterTheLoss;  // else asked at once, while the text is on its way
+};
+
+void PrintTo(const UnsentCase& c, std::ostream* out) { *out << c.Name; }
+
+class LostText : public BackEnd, public ::testing::WithParamInterface<UnsentCase> {};
+
+// A text the daemon did not take is not counted as sent, whether it was lost before the question
+// or while the question waited. A text that goes out later is sent again.
+TEST_P(LostText, IsNotCountedAsSent) {
+    const auto& c = GetParam();
+    ScopedValue<std::chrono::milliseconds> timeout{SpeechDispatcherClient::Timeout, 200ms};
+    bool answered = false;
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command != c.Command || std::exchange(answered, true)) return std::nullopt;
+        return c.Answer;
+    });
+    screenreaders::SpeechDispatcher reader(clock);
+    reader.Speak("lost", false);
+    if (c.AskedAfterTheLoss) {
+        ASSERT_TRUE(WaitUntil([&] { return Reports() == 1; })) << "the loss was not reported";
+    }
+    EXPECT_FALSE(reader.WaitUntilSent(30s)) << "a text the daemon did not take counted as sent";
+    EXPECT_TRUE(WaitUntil([&] { return Reports() == 1; })) << "the loss was not reported";
+
+    reader.Speak("next", false);
+    ASSERT_EQ(clock->AwaitBackOff(1), 1000ms);
+    clock->Advance(1000ms);
+    ASSERT_TRUE(WaitUntil([&] { return !server.Messages().empty() && server.Messages().back() == "next"; }));
+    EXPECT_TRUE(reader.WaitUntilSent(30s)) << "a text the daemon took after the loss did not count as sent";
+    EXPECT_EQ(Reports(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherBackEnd, LostText,
+    ::testing::Values(UnsentCase{"SpeakNeverAnswered", "SPEAK", {""}, false},
+                      UnsentCase{"SpeakNeverAnsweredAskedAfterTheLoss", "SPEAK", {""}, true},
+                      UnsentCase{"EndedAtTheSpeak", "SPEAK", {"", true}, true},
+                      UnsentCase{"EndedBeforeTheMessageId", ".", {"", true}, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // [QUEUE RULES]
