@@ -6,14 +6,14 @@
 // cancelled anyway), and Stop drops the whole queue. Behind a daemon that is slow but answers,
 // only the newest MostWaitingTexts texts without interrupt wait, in their order; older ones are
 // dropped, so the player hears the current state, not a backlog (an interrupting utterance or a
-// stop at the head of the queue stays, so what it cuts off is still cut off). Any failure of the client ends the
-// connection and is reported (the reporter reports once per outage); after a failure the next
-// attempt waits a back-off that grows from FirstBackOff to LongestBackOff and is reset by a
-// success, and while it waits only the newest request is kept, so the player hears the current
-// state when speech returns, not a backlog. A request whose connection could not be made stays
-// queued; one that failed on a working connection is not repeated, as the daemon may have taken
-// it, except once at once on a fresh connection when a connection that served earlier requests
-// turns out to have ended before any byte of the request went out (the daemon restarted
+// stop at the head of the queue stays, so what it cuts off is still cut off). Any failure of the
+// client ends the connection and is reported (the reporter reports once per outage); after a
+// failure the next attempt waits a back-off that grows from FirstBackOff to LongestBackOff and is
+// reset by a success, and while it waits only the newest request is kept, so the player hears the
+// current state when speech returns, not a backlog. A request whose connection could not be made
+// stays queued; one that failed on a working connection is not repeated, as the daemon may have
+// taken it, except once at once on a fresh connection when a connection that served earlier
+// requests turns out to have ended before any byte of the request went out (the daemon restarted
 // meanwhile).
 #pragma once
 

@@ -290,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"SPEAK", "SPEAK", "SPEAK"}},
         QueueCase{"AnInterruptWaitsBeforeTheNewestTexts", {{"a", true}, {"b"}, {"c"}, {"d"}, {"e"}},
                   {"first", "a", "c", "d", "e"}, {"CANCEL SELF", "SPEAK", "SPEAK", "SPEAK", "SPEAK"}},
-        QueueCase{"AStopWaitsBeforeTheNewestTexts", {StopSpeech, {"a"}, {"b"}, {"c"}, {"d"}}, {"first", "b", "c", "d"},
-                  {"CANCEL SELF", "SPEAK", "SPEAK", "SPEAK"}}),
+        QueueCase{"AStopWaitsBeforeTheNewestTexts", {StopSpeech, {"a"}, {"b"}, {"c"}, {"d"}},
+                  {"first", "b", "c", "d"}, {"CANCEL SELF", "SPEAK", "SPEAK", "SPEAK"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct OutageCase {
