@@ -132,8 +132,9 @@ public:
     void Speak(const std::string& text, bool interrupt) override;
     // Drops what waits to be sent and sends "CANCEL SELF".
     void Stop() override;
-    // Waits at most the timeout until every text given so far was written to the daemon (or could
-    // not be, the daemon being out of reach); true when all were written.
+    // Waits at most the timeout until every text given so far was sent to the daemon (or could
+    // not be, the daemon being out of reach); true when all were sent, false when one given before
+    // the call was lost (SpeechDispatcherThread::WaitUntilSent).
     bool WaitUntilSent(std::chrono::milliseconds timeout) override;
 
 private:

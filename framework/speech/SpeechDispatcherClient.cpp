@@ -498,6 +498,7 @@ void SpeechDispatcherClient::SendAll(std::string_view bytes) {
             throw SocketException(error, "Could not send to Speech Dispatcher: " + ErrorText(error));
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
+        bytesSent_ += static_cast<std::uint64_t>(sent);
     }
 }
 

@@ -105,6 +105,10 @@ public:
     std::vector<std::string> ReadReply();
     // Says goodbye ("QUIT") and closes the connection; later calls do nothing.
     void Dispose();
+    // How many bytes have been written to the daemon over this connection. A request that failed
+    // without moving it never reached the daemon; once it moved, the daemon may have taken the
+    // whole request.
+    std::uint64_t BytesSent() const { return bytesSent_; }
 
     // The text as it goes on the wire inside a message: valid UTF-8 without NUL, line breaks as
     // CR LF, and a leading dot of every line doubled, so no text can end the message early.
@@ -126,6 +130,7 @@ private:
     std::chrono::milliseconds timeout_;
     const ClientCancel* cancel_ = nullptr;
     std::string received_;  // bytes read from the socket that no line has taken yet
+    std::uint64_t bytesSent_ = 0;
     bool disposed_ = false;
 };
 

@@ -65,17 +65,36 @@ void SpeechDispatcherThread::Stop() { Queue({true, {}, false}, true); }
 void SpeechDispatcherThread::Queue(Request request, bool dropQueued) {
     {
         std::lock_guard lock(mutex_);
-        // While the daemon cannot be reached only the newest request waits for it.
-        if (dropQueued || outage_) queue_.clear();
+        request.Number = ++given_;
+        // While the daemon cannot be reached only the newest request waits for it. Any other
+        // request that drops nothing is a text without interrupt: once enough of those wait, it
+        // takes the place of the oldest.
+        if (dropQueued || outage_) {
+            queue_.clear();
+        } else {
+            MakeRoomForAText();
+        }
         queue_.push_back(std::move(request));
     }
     changed_.notify_all();
 }
 
+void SpeechDispatcherThread::MakeRoomForAText() {
+    // Only texts without interrupt are dropped: an interrupting one or a stop waits at most once,
+    // at the head, as each drops what came before it.
+    auto isText = [](const Request& queued) { return !queued.Stop && !queued.Interrupt; };
+    while (static_cast<std::size_t>(std::count_if(queue_.begin(), queue_.end(), isText)) >= MostWaitingTexts) {
+        queue_.erase(std::find_if(queue_.begin(), queue_.end(), isText));
+    }
+}
+
 bool SpeechDispatcherThread::WaitUntilSent(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
+    Waiter waiter{given_, given_ != 0 && lastLost_ == given_};
+    waiters_.push_back(&waiter);
     changed_.wait_for(lock, timeout, [&] { return stopping_ || (!sending_ && (queue_.empty() || outage_)); });
-    return queue_.empty() && !sending_;
+    std::erase(waiters_, &waiter);
+    return queue_.empty() && !sending_ && !waiter.Lost;
 }
 
 void SpeechDispatcherThread::Run() {
@@ -119,14 +138,18 @@ SpeechDispatcherThread::Outcome SpeechDispatcherThread::Attempt(const Request& r
             return Outcome::Unreachable;
         }
     }
+    const std::uint64_t sentBefore = client_->BytesSent();
     try {
         Send(request);
         return Outcome::Sent;
     } catch (...) {
+        const bool nothingWentOut = client_->BytesSent() == sentBefore;
         client_.reset();
         auto failure = std::current_exception();
-        // A reused connection that ended is tried again before anything is reported.
-        if (reused && ConnectionEnded(failure) && !cancel_.Raised()) return Outcome::Ended;
+        // A reused connection that had ended before any of the request went out is tried again
+        // before anything is reported. Once a byte is out the daemon may have taken the whole
+        // request and may say it, so it is never sent twice.
+        if (reused && nothingWentOut && ConnectionEnded(failure) && !cancel_.Raised()) return Outcome::Ended;
         Report(failure);
         return Outcome::Lost;
     }
@@ -148,6 +171,7 @@ void SpeechDispatcherThread::Settle(Request request, Outcome outcome) {
         if (reporter_.Working) reporter_.Working();
         return;
     }
+    if (outcome == Outcome::Lost) NoteLost(request.Number);
     outage_ = true;
     backOff_ = std::clamp(backOff_ * 2, FirstBackOff, LongestBackOff);
     retryAt_ = clock_->Now() + backOff_;
@@ -155,6 +179,13 @@ void SpeechDispatcherThread::Settle(Request request, Outcome outcome) {
     // nothing came meanwhile.
     if (outcome == Outcome::Unreachable && queue_.empty()) queue_.push_back(std::move(request));
     while (queue_.size() > 1) queue_.pop_front();
+}
+
+void SpeechDispatcherThread::NoteLost(std::uint64_t number) {
+    lastLost_ = number;
+    for (Waiter* waiter : waiters_) {
+        if (number <= waiter->Newest) waiter->Lost = true;
+    }
 }
 
 void SpeechDispatcherThread::Report(std::exception_ptr failure) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
 
 #include "FakeSsipServer.h"
 #include "framework/speech/ScreenReaders.h"
@@ -126,39 +127,102 @@ TEST_F(BackEnd, ReconnectsAtOnceAfterTheDaemonRestarted) {
 
 struct LostCase {
     const char* Name;
-    SsipAnswer EndOfMessage;  // the answer to the first message's end
+    int Served;               // messages the connection took before the one lost
+    SsipAnswer EndOfMessage;  // the answer to the lost message's end
 };
 
 void PrintTo(const LostCase& c, std::ostream* out) { *out << c.Name; }
 
 class LostOnAWorkingConnection : public BackEnd, public ::testing::WithParamInterface<LostCase> {};
 
-// The text went out, so the daemon may say it: it is not repeated. The failure is reported once,
-// and the next utterance, after the back-off, goes out on a new connection.
+// The text went out, so the daemon may say it: it is not repeated, not even on a connection that
+// served earlier messages. The failure is reported once, and the next utterance, after the
+// back-off, goes out on a new connection.
 TEST_P(LostOnAWorkingConnection, IsReportedNotRepeated) {
+    const auto& c = GetParam();
     int ends = 0;
     FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
-        if (command == "." && ends++ == 0) return GetParam().EndOfMessage;
+        if (command == "." && ends++ == c.Served) return c.EndOfMessage;
         return std::nullopt;
     });
     screenreaders::SpeechDispatcher reader(clock);
+    std::vector<std::string> heard;
+    for (int served = 0; served < c.Served; ++served) {
+        heard.push_back("earlier " + std::to_string(served));
+        reader.Speak(heard.back(), false);
+        ASSERT_TRUE(reader.WaitUntilSent(30s));
+    }
     reader.Speak("hello", false);
-    ASSERT_TRUE(WaitUntil([&] { return Reports() == 1; })) << "the failure was not reported";
+    heard.push_back("hello");
+    // Either the failure is reported or the text is said again.
+    ASSERT_TRUE(WaitUntil([&] { return Reports() == 1 || server.Messages().size() > heard.size(); }));
+    EXPECT_EQ(server.Messages(), heard);
+    ASSERT_EQ(Reports(), 1u) << "the failure was not reported";
     reader.Speak("next", false);
+    heard.push_back("next");
     ASSERT_EQ(clock->AwaitBackOff(1), 1000ms);
     EXPECT_EQ(server.Connections(), 1);
     clock->Advance(1000ms);
-    ASSERT_TRUE(WaitUntil([&] { return server.Messages().size() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return server.Messages().size() >= heard.size(); }));
     ASSERT_TRUE(reader.WaitUntilSent(30s));
-    EXPECT_EQ(server.Messages(), (std::vector<std::string>{"hello", "next"}));
+    EXPECT_EQ(server.Messages(), heard);
     EXPECT_EQ(server.Connections(), 2);
     EXPECT_EQ(Reports(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(SpeechDispatcherBackEnd, LostOnAWorkingConnection,
-                         ::testing::Values(LostCase{"ReplyCutOff", {"22", true}},
-                                           LostCase{"ErrorInPlaceOfTheId", {"300 ERR\r\n"}}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherBackEnd, LostOnAWorkingConnection,
+    ::testing::Values(LostCase{"ReplyCutOff", 0, {"22", true}}, LostCase{"ErrorInPlaceOfTheId", 0, {"300 ERR\r\n"}},
+                      LostCase{"EndedBeforeTheReplyAfterEarlierMessages", 1, {"", true}},
+                      LostCase{"EndedAfterTheIdLineAfterEarlierMessages", 1, {"225-2\r\n", true}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// [WHAT COUNTS AS SENT]
+
+struct UnsentCase {
+    const char* Name;
+    std::string Command;  // the first of these the daemon gets has this answer
+    SsipAnswer Answer;
+    bool AskedAfterTheLoss;  // else asked at once, while the text is on its way
+};
+
+void PrintTo(const UnsentCase& c, std::ostream* out) { *out << c.Name; }
+
+class LostText : public BackEnd, public ::testing::WithParamInterface<UnsentCase> {};
+
+// A text the daemon did not take is not counted as sent, whether it was lost before the question
+// or while the question waited. A text that goes out later is sent again.
+TEST_P(LostText, IsNotCountedAsSent) {
+    const auto& c = GetParam();
+    ScopedValue<std::chrono::milliseconds> timeout{SpeechDispatcherClient::Timeout, 200ms};
+    bool answered = false;
+    FakeSsipServer server(runtime.SocketPath(), [&](const std::string& command) -> std::optional<SsipAnswer> {
+        if (command != c.Command || std::exchange(answered, true)) return std::nullopt;
+        return c.Answer;
+    });
+    screenreaders::SpeechDispatcher reader(clock);
+    reader.Speak("lost", false);
+    if (c.AskedAfterTheLoss) {
+        ASSERT_TRUE(WaitUntil([&] { return Reports() == 1; })) << "the loss was not reported";
+    }
+    EXPECT_FALSE(reader.WaitUntilSent(30s)) << "a text the daemon did not take counted as sent";
+    EXPECT_TRUE(WaitUntil([&] { return Reports() == 1; })) << "the loss was not reported";
+
+    reader.Speak("next", false);
+    ASSERT_EQ(clock->AwaitBackOff(1), 1000ms);
+    clock->Advance(1000ms);
+    ASSERT_TRUE(WaitUntil([&] { return !server.Messages().empty() && server.Messages().back() == "next"; }));
+    EXPECT_TRUE(reader.WaitUntilSent(30s)) << "a text the daemon took after the loss did not count as sent";
+    EXPECT_EQ(Reports(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpeechDispatcherBackEnd, LostText,
+    ::testing::Values(UnsentCase{"SpeakNeverAnswered", "SPEAK", {""}, false},
+                      UnsentCase{"SpeakNeverAnsweredAskedAfterTheLoss", "SPEAK", {""}, true},
+                      UnsentCase{"EndedAtTheSpeak", "SPEAK", {"", true}, true},
+                      UnsentCase{"EndedBeforeTheMessageId", ".", {"", true}, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // [QUEUE RULES]
 
@@ -220,7 +284,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CANCEL SELF", "SPEAK", "SPEAK"}},
         QueueCase{"StopDropsTheQueued", {{"a"}, {"b"}, StopSpeech}, {"first"}, {"CANCEL SELF"}},
         QueueCase{"SpeechAfterStop", {{"a"}, StopSpeech, {"b"}}, {"first", "b"}, {"CANCEL SELF", "SPEAK"}},
-        QueueCase{"InterruptWithoutTextOnlySilences", {{"a"}, {"", true}}, {"first"}, {"CANCEL SELF"}}),
+        QueueCase{"InterruptWithoutTextOnlySilences", {{"a"}, {"", true}}, {"first"}, {"CANCEL SELF"}},
+        // A slow daemon builds no backlog: only the newest texts wait, in their order.
+        QueueCase{"OnlyTheNewestTextsWait", {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}, {"first", "c", "d", "e"},
+                  {"SPEAK", "SPEAK", "SPEAK"}},
+        QueueCase{"AnInterruptWaitsBeforeTheNewestTexts", {{"a", true}, {"b"}, {"c"}, {"d"}, {"e"}},
+                  {"first", "a", "c", "d", "e"}, {"CANCEL SELF", "SPEAK", "SPEAK", "SPEAK", "SPEAK"}},
+        QueueCase{"AStopWaitsBeforeTheNewestTexts", {StopSpeech, {"a"}, {"b"}, {"c"}, {"d"}},
+                  {"first", "b", "c", "d"}, {"CANCEL SELF", "SPEAK", "SPEAK", "SPEAK"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct OutageCase {
