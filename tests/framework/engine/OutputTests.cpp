@@ -443,16 +443,21 @@ TEST(DeviceOutput, TheStoppedDeviceThresholdFollowsThePeriod) {
         const char* Name;
         int Rate;
         int Period;
+        bool Pulled;  // once, at the start; else the silence counts from the device's start
         uint64_t SilentNanos;
         bool StoodIn;
     };
     // Four periods, and a second at least.
     const Case cases[] = {
-        {"256 frames at 48 kHz, silent 0.9 s", 48000, 256, 900'000'000, false},
-        {"256 frames at 48 kHz, silent 1.1 s", 48000, 256, 1'100'000'000, true},
-        {"32768 frames at 8 kHz (4.1 s periods), silent 1.5 s", 8000, 32768, 1'500'000'000, false},
-        {"32768 frames at 8 kHz, silent 15 s", 8000, 32768, 15'000'000'000, false},
-        {"32768 frames at 8 kHz, silent 17 s", 8000, 32768, 17'000'000'000, true},
+        {"256 frames at 48 kHz, silent 0.9 s", 48000, 256, true, 900'000'000, false},
+        {"256 frames at 48 kHz, silent 1.1 s", 48000, 256, true, 1'100'000'000, true},
+        {"32768 frames at 8 kHz (4.1 s periods), silent 1.5 s", 8000, 32768, true, 1'500'000'000, false},
+        {"32768 frames at 8 kHz, silent 15 s", 8000, 32768, true, 15'000'000'000, false},
+        {"32768 frames at 8 kHz, silent 17 s", 8000, 32768, true, 17'000'000'000, true},
+        {"256 frames at 48 kHz, never pulled, 0.9 s", 48000, 256, false, 900'000'000, false},
+        {"256 frames at 48 kHz, never pulled, 1.1 s", 48000, 256, false, 1'100'000'000, true},
+        {"32768 frames at 8 kHz, never pulled, 15 s", 8000, 32768, false, 15'000'000'000, false},
+        {"32768 frames at 8 kHz, never pulled, 17 s", 8000, 32768, false, 17'000'000'000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -461,7 +466,7 @@ TEST(DeviceOutput, TheStoppedDeviceThresholdFollowsThePeriod) {
         auto system = DeviceSystem(device, [&now] { return now; }, c.Rate, c.Period);
         ASSERT_NE(device, nullptr);
         Channel channel = PlayLoop(*system, c.Rate);
-        Pull(*device, 1, 256);
+        if (c.Pulled) Pull(*device, 1, 256);
         int64_t before = FramePosition(*system, channel, c.Rate);
         now += c.SilentNanos;
         system->Update();
@@ -500,8 +505,8 @@ TEST(DeviceOutput, AStartUpSoundWaitsForTheDevicesFirstPeriod) {
     Channel channel;
     system->PlaySound(OpenStream(*system, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, false, channel);
     system->SetMixLevelsOutput(channel, 1.0f, 1.0f);
-    // The device pulls its first period 1.5 s after start-up: the frame updates meanwhile wait.
-    for (int frame = 0; frame < 180; ++frame) {
+    // The device pulls its first period 0.9 s after start-up: the frame updates meanwhile wait.
+    for (int frame = 0; frame < 108; ++frame) {
         now += 8'333'333;
         system->Update();
     }
@@ -510,6 +515,38 @@ TEST(DeviceOutput, AStartUpSoundWaitsForTheDevicesFirstPeriod) {
     EXPECT_EQ(ms, 0u);
     std::vector<float> heard = Pull(*device, 1, 256);
     for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.5f) << "sample " << i;
+}
+
+TEST(DeviceOutput, ADeviceThatNeverPullsIsStoodInForSoSoundsEndAndReleasedStreamsAreLetGo) {
+    uint64_t now = 0;
+    FakeDevice* device = nullptr;
+    auto system = DeviceSystem(device, [&now] { return now; });
+    ASSERT_NE(device, nullptr);
+    // 100 ms, and 50 streams of their own bytes played and released (all decoded whole when opened).
+    Channel channel;
+    system->PlaySound(OpenStream(*system, MakeWav(Constant(4800, {0.5f}), 1, 48000)), {}, false, channel);
+    std::vector<Bytes> released;
+    for (int i = 0; i < 50; ++i) {
+        released.push_back(MakeWav(Constant(4800, {0.5f}), 1, 48000));
+        Stream stream = OpenStream(*system, released.back());
+        Channel other;
+        ASSERT_EQ(system->PlaySound(stream, {}, false, other), EngineResult::Ok);
+        ASSERT_EQ(system->ReleaseStream(stream), EngineResult::Ok);
+    }
+    // Frame updates at 120 a second for up to 10 s: a second after the device's start it is taken
+    // for stopped, and the stand-in moves time on.
+    bool playing = true;
+    int frame = 0;
+    for (; frame < 1200 && playing; ++frame) {
+        now += 8'333'333;
+        system->Update();
+        system->IsPlaying(channel, playing);
+    }
+    EXPECT_FALSE(playing) << "the sound was still playing after 10 s of frame updates";
+    EXPECT_LE(frame, 135) << "frame updates until the sound ended";
+    auto kept =
+        std::count_if(released.begin(), released.end(), [](const Bytes& bytes) { return bytes.use_count() > 1; });
+    EXPECT_EQ(kept, 0) << "released streams whose bytes the engine still holds";
 }
 
 TEST(DeviceOutput, AFloodOfChangesLeavesAStopOrUnpauseForTheNextPeriod) {
