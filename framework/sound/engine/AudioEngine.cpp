@@ -259,28 +259,32 @@ public:
         }
     }
 
-    void UpdateNull() {
-        uint64_t now = Settings.Clock();
-        uint64_t due = FramesIn(now > ClockStart ? now - ClockStart : 0, Settings.SampleRate);
-        uint64_t oneSecond = static_cast<uint64_t>(Settings.SampleRate);
-        if (due > FramesDone + oneSecond) FramesDone = due - oneSecond;
-        if (due <= FramesDone) return;
-        Discard(due - FramesDone);
-        FramesDone = due;
+    // Mixes, unheard, the frames due by `now` on a count that began at `since`, of which `done`
+    // were mixed already; when more than `most` are due, the rest of the missed time is let go.
+    // Counting from `since` carries over the part of a frame that each call leaves.
+    void MixDue(uint64_t since, uint64_t now, uint64_t& done, uint64_t most) {
+        uint64_t due = FramesIn(now > since ? now - since : 0, Settings.SampleRate);
+        if (due > done + most) done = due - most;
+        Discard(due > done ? due - done : 0);
+        done = std::max(done, due);
     }
+
+    // The Null output mixes the time on the clock since Init, at most a second of it per update.
+    void UpdateNull() { MixDue(ClockStart, Settings.Clock(), FramesDone, static_cast<uint64_t>(Settings.SampleRate)); }
 
     // Stands in for a device that has pulled nothing for a while, since its last period or, before
     // its first, since its start (a suspended output may never pull), so sounds still end and
-    // retired sources are let go: mixes the time since the last pull or stand-in, at most
-    // StandInFrames of it, and lets the rest go.
+    // retired sources are let go: mixes the frames of the silence not mixed yet, at most
+    // StandInFrames per update, and lets the rest go.
     void UpdateStoppedDevice() {
         uint64_t now = Settings.Clock();
         uint64_t pulled = LastPull.load(std::memory_order_relaxed);
         if (now < pulled + StoppedAfterNanos) return;
-        uint64_t from = std::max(pulled, StoodInUntil);
-        uint64_t due = FramesIn(now > from ? now - from : 0, Settings.SampleRate);
-        Discard(std::min(due, StandInFrames));
-        StoodInUntil = now;
+        if (pulled != SilenceStart) {
+            SilenceStart = pulled;
+            SilenceMixed = 0;
+        }
+        MixDue(SilenceStart, now, SilenceMixed, StandInFrames);
     }
 
     // Opens the device; without one the output becomes Null. The stopped-device figures follow
@@ -312,7 +316,8 @@ public:
     uint64_t LastSequence = 0;
     uint64_t ClockStart = 0;
     uint64_t FramesDone = 0;
-    uint64_t StoodInUntil = 0;
+    uint64_t SilenceStart = 0;  // the device's silence that the stand-in counts frames from
+    uint64_t SilenceMixed = 0;  // frames of it mixed or let go
     uint64_t StoppedAfterNanos = MinDeviceSilenceNanos;
     uint64_t StandInFrames = 0;
 

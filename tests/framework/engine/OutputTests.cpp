@@ -497,6 +497,41 @@ TEST(DeviceOutput, TheStandInForAStoppedDeviceMixesAtMostTwoPeriodsPerUpdate) {
     }
 }
 
+TEST(DeviceOutput, TheStandInCarriesOverThePartOfAFrameEachUpdateLeaves) {
+    struct Case {
+        const char* Name;
+        uint64_t UpdateNanos;
+        int Updates;  // 100 ms of them
+    };
+    // A frame lasts 20.8 us at 48 kHz.
+    const Case cases[] = {
+        {"updates 10 us apart", 10'000, 10'000},
+        {"updates 100 us apart", 100'000, 1'000},
+        {"updates 1.01 ms apart", 1'010'000, 99},
+        {"updates at 120 a second", 8'333'333, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint64_t now = 0;
+        FakeDevice* device = nullptr;
+        auto system = DeviceSystem(device, [&now] { return now; });
+        ASSERT_NE(device, nullptr);
+        Channel channel = PlayLoop(*system, OutputRate);
+        Pull(*device, 1, 256);
+        now += 1'100'000'000;
+        system->Update();  // taken for stopped: the first stand-in
+        int64_t before = FramePosition(*system, channel, OutputRate);
+        for (int update = 0; update < c.Updates; ++update) {
+            now += c.UpdateNanos;
+            system->Update();
+        }
+        int64_t expected = static_cast<int64_t>(c.UpdateNanos) * c.Updates * OutputRate / 1'000'000'000;
+        int64_t moved = (FramePosition(*system, channel, OutputRate) - before + 5000) % 5000;
+        // Positions are read in whole milliseconds: 48 frames.
+        EXPECT_NEAR(moved, expected, 48) << "frames the stand-in mixed";
+    }
+}
+
 TEST(DeviceOutput, AStartUpSoundWaitsForTheDevicesFirstPeriod) {
     uint64_t now = 0;
     FakeDevice* device = nullptr;
