@@ -8,6 +8,10 @@
 //     times the frame update that then stands in for it, with 64 or 256 looping voices.
 //   BM_SeekJustOpened: times the seek of a just-opened 40 s Ogg Vorbis sound to 39 s on the
 //     caller's thread, and counts how long it then takes to be heard from there.
+//   BM_SeekBesideASibling: while 12 long stereo Ogg Vorbis streams play at pitch 64 (more than the
+//     decoder thread can keep up with), voice B over a just-opened 40 s sound seeks to 39 s, alone
+//     (0) or beside voice A playing the same sound from its start (1); counts how long B takes to
+//     be heard (-1: not within 20 s).
 //   BM_GapsUnderManyStreams: 100 long stereo Ogg Vorbis streams of noisy sound opened and played
 //     at once, one of them heard at pitch 4, the others at pitch 1 and not heard; counts the silent
 //     gaps (16 or more silent frames) the device received in 3 s.
@@ -41,6 +45,12 @@
 //   gaps, 100 streams, pitch 4          0 .. 55 periods (0 .. 293 ms)  0 in every run
 //   one period of 64 voices, no burst   36 .. 80 us                    45 .. 89 us
 //   one period of 64 voices, burst      70 .. 202 us                   50 .. 88 us
+//
+// Figures of BM_SeekBesideASibling (the same machine, load average 8 to 16; the engine before and
+// after a source's lead became the least of its voices' leads, 3 runs each in turns):
+//                                       before                         after
+//   B alone, heard after                616 .. 767 ms                  593 .. 881 ms
+//   B beside A, heard after             not within 20 s, in every run  600 .. 642 ms
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -246,13 +256,19 @@ void StartVoices(System& system, const Bytes& bytes, int voices, ChannelGroup gr
     std::this_thread::sleep_for(300ms);
 }
 
-void BM_CommandFlood(benchmark::State& state) {
-    Rig rig;
-    System& system = *rig.System;
-    // The other voices are mixed in full but not heard, so the probe channel alone makes sound.
+// A group whose channels are mixed in full but not heard.
+ChannelGroup QuietGroup(System& system) {
     ChannelGroup quiet;
     system.CreateChannelGroup("quiet", quiet);
     system.SetVolume(quiet, 0.0f);
+    return quiet;
+}
+
+void BM_CommandFlood(benchmark::State& state) {
+    Rig rig;
+    System& system = *rig.System;
+    // The other voices are not heard, so the probe channel alone makes sound.
+    ChannelGroup quiet = QuietGroup(system);
     StartVoices(system, ToneOgg(1.0, 330.0), static_cast<int>(state.range(0)), quiet);
     Stream stream;
     system.CreateStream(ToneOgg(1.0, 440.0), stream);
@@ -347,9 +363,58 @@ void BM_SeekJustOpened(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekJustOpened)->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_GapsUnderManyStreams(benchmark::State& state) {
-    // 25 s of stereo 48 kHz: longer than a sound kept whole, so each stream decodes into its own ring.
+// 25 s of stereo 48 kHz: longer than a sound kept whole, so each stream decodes into its own ring.
+const Bytes& LongNoisyOgg() {
     static const Bytes ogg = NoisyOgg(25.0);
+    return ogg;
+}
+
+void BM_SeekBesideASibling(benchmark::State& state) {
+    static const Bytes tone = ToneOgg(40.0, 440.0);
+    double heardMs = 0.0;
+    for (auto _ : state) {
+        Rig rig;
+        System& system = *rig.System;
+        // The busy streams and voice A are not heard, so B alone makes sound.
+        ChannelGroup quiet = QuietGroup(system);
+        std::vector<Stream> busy(12);
+        for (Stream& stream : busy) {
+            system.CreateStream(LongNoisyOgg(), stream);
+            Channel channel;
+            system.PlaySound(stream, quiet, false, channel);
+            system.SetPitch(channel, 64.0f);
+            system.SetMode(channel, LoopMode::Normal);
+        }
+        // The busy streams play on for a while first, so the decoder thread is behind with them.
+        Card card(*rig.Device);
+        std::this_thread::sleep_for(200ms);
+        Bytes fresh = Copy(tone);  // nothing decoded yet
+        Stream first;
+        Stream second;
+        system.CreateStream(fresh, first);
+        system.CreateStream(fresh, second);
+        if (state.range(0) != 0) {
+            Channel a;
+            system.PlaySound(first, quiet, false, a);
+        }
+        // Paused until it has moved, so no period of its start is heard.
+        Channel b;
+        system.PlaySound(second, {}, true, b);
+        system.SetPosition(b, 39000);
+        int64_t from = card.Pulled();
+        auto seeked = Steady::now();
+        system.SetPaused(b, false);
+        int64_t callbacks = 0;
+        double periods = card.PeriodsUntil(from, true, seeked, callbacks);
+        heardMs = periods < 0 ? -1.0 : periods * std::chrono::duration<double, std::milli>(PeriodLength).count();
+        card.Stop();
+    }
+    state.counters["seek_heard_ms"] = heardMs;
+}
+BENCHMARK(BM_SeekBesideASibling)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_GapsUnderManyStreams(benchmark::State& state) {
+    const Bytes& ogg = LongNoisyOgg();
     int gapPeriods = 0;
     int soundingPeriods = 0;
     int64_t gapFrames = 0;
@@ -357,9 +422,7 @@ void BM_GapsUnderManyStreams(benchmark::State& state) {
         Rig rig;
         System& system = *rig.System;
         // The others play too, at pitch 1, mixed but not heard.
-        ChannelGroup quiet;
-        system.CreateChannelGroup("quiet", quiet);
-        system.SetVolume(quiet, 0.0f);
+        ChannelGroup quiet = QuietGroup(system);
         std::vector<Stream> streams(static_cast<size_t>(state.range(0)));
         for (Stream& stream : streams) system.CreateStream(ogg, stream);
         for (size_t i = 0; i + 1 < streams.size(); ++i) {

@@ -7,16 +7,19 @@
 // device's thread takes all of it at the start of each period and applies it; the Null and
 // Offline outputs mix only under the controlling side's lock, so there it is applied at once. The
 // mixer reports back through atomics: the last command applied, each channel's position, and the
-// channels that reached their end (taken off the tables at the next call). A channel's source stays referenced by the controlling side until the mixer has applied
-// the command that ended it, so the mixer never reads freed frames.
+// channels that reached their end (taken off the tables at the next call). A channel's source
+// stays referenced by the controlling side until the mixer has applied the command that ended it,
+// so the mixer never reads freed frames; it is let go of at the next call after that, whichever
+// side mixed.
 //
 // Whoever mixes holds the mix lock. The device's thread only ever tries the inbox lock and the mix
 // lock, never waits for them: the inbox lock is held by a caller for one post, so a missed try
 // only moves commands to the next period; the mix lock is held by another thread only while the
 // frame update stands in for a device that stopped pulling (a period or two at most), and that
 // period is then silent. The device counts as stopped once it has pulled nothing for several of
-// its periods (a second at least) after its first period; the stand-in then mixes at most two
-// periods (and at most 20 ms) per frame update and lets the rest of the missed time go.
+// its periods (a second at least) since its last period, or since its start when it has pulled
+// none; the stand-in then mixes at most two periods (and at most 20 ms) per frame update and lets
+// the rest of the missed time go.
 //
 // [SECTION] Helpers
 // [SECTION] The system's state
@@ -242,7 +245,6 @@ public:
         TakeCommands(false);
         Mix->Render(out, static_cast<size_t>(frames));
         LastPull.store(Settings.Clock(), std::memory_order_relaxed);
-        Pulled.store(true, std::memory_order_release);
     }
 
     // Mixes `frames` frames that nobody hears (the Null output, or a device that stopped).
@@ -257,28 +259,32 @@ public:
         }
     }
 
-    void UpdateNull() {
-        uint64_t now = Settings.Clock();
-        uint64_t due = FramesIn(now > ClockStart ? now - ClockStart : 0, Settings.SampleRate);
-        uint64_t oneSecond = static_cast<uint64_t>(Settings.SampleRate);
-        if (due > FramesDone + oneSecond) FramesDone = due - oneSecond;
-        if (due <= FramesDone) return;
-        Discard(due - FramesDone);
-        FramesDone = due;
+    // Mixes, unheard, the frames due by `now` on a count that began at `since`, of which `done`
+    // were mixed already; when more than `most` are due, the rest of the missed time is let go.
+    // Counting from `since` carries over the part of a frame that each call leaves.
+    void MixDue(uint64_t since, uint64_t now, uint64_t& done, uint64_t most) {
+        uint64_t due = FramesIn(now > since ? now - since : 0, Settings.SampleRate);
+        if (due > done + most) done = due - most;
+        Discard(due > done ? due - done : 0);
+        done = std::max(done, due);
     }
 
-    // Stands in for a device that has pulled nothing for a while, so sounds still end: mixes the
-    // time since the last pull or stand-in, at most StandInFrames of it, and lets the rest go. A
-    // device that has not pulled its first period yet is waited for.
+    // The Null output mixes the time on the clock since Init, at most a second of it per update.
+    void UpdateNull() { MixDue(ClockStart, Settings.Clock(), FramesDone, static_cast<uint64_t>(Settings.SampleRate)); }
+
+    // Stands in for a device that has pulled nothing for a while, since its last period or, before
+    // its first, since its start (a suspended output may never pull), so sounds still end and
+    // retired sources are let go: mixes the frames of the silence not mixed yet, at most
+    // StandInFrames per update, and lets the rest go.
     void UpdateStoppedDevice() {
-        if (!Pulled.load(std::memory_order_acquire)) return;
         uint64_t now = Settings.Clock();
         uint64_t pulled = LastPull.load(std::memory_order_relaxed);
         if (now < pulled + StoppedAfterNanos) return;
-        uint64_t from = std::max(pulled, StoodInUntil);
-        uint64_t due = FramesIn(now > from ? now - from : 0, Settings.SampleRate);
-        Discard(std::min(due, StandInFrames));
-        StoodInUntil = now;
+        if (pulled != SilenceStart) {
+            SilenceStart = pulled;
+            SilenceMixed = 0;
+        }
+        MixDue(SilenceStart, now, SilenceMixed, StandInFrames);
     }
 
     // Opens the device; without one the output becomes Null. The stopped-device figures follow
@@ -310,7 +316,8 @@ public:
     uint64_t LastSequence = 0;
     uint64_t ClockStart = 0;
     uint64_t FramesDone = 0;
-    uint64_t StoodInUntil = 0;
+    uint64_t SilenceStart = 0;  // the device's silence that the stand-in counts frames from
+    uint64_t SilenceMixed = 0;  // frames of it mixed or let go
     uint64_t StoppedAfterNanos = MinDeviceSilenceNanos;
     uint64_t StandInFrames = 0;
 
@@ -319,8 +326,7 @@ public:
     std::mutex MixMutex;
     std::unique_ptr<Mixer> Mix;
     std::vector<float> Scratch;
-    std::atomic<uint64_t> LastPull{0};
-    std::atomic<bool> Pulled{false};  // the device has pulled its first period
+    std::atomic<uint64_t> LastPull{0};  // the clock at the device's last period, or at its start
 
     std::unique_ptr<DecodeThread> Decoder;
     std::unique_ptr<platform::AudioDevice> Device;
@@ -351,6 +357,7 @@ EngineResult System::Init() {
         impl_->Decoder = std::make_unique<DecodeThread>();
     }
     impl_->ClockStart = impl_->Settings.Clock();
+    impl_->LastPull.store(impl_->ClockStart, std::memory_order_relaxed);
     impl_->State = Impl::State::Running;
     if (device) impl_->Device->Start();
     return EngineResult::Ok;

@@ -100,10 +100,10 @@ public:
     // Opens the output (Device falls back to Null when no device opens) and starts the clock.
     EngineResult Init();
     // The run loop's once-a-frame call. Null: mixes the time elapsed on the clock (at most one
-    // second per call). Device: takes the mixer's reports; a device that, after its first period,
-    // has pulled nothing for several periods (a second at least) is taken for stopped, and each
-    // call then mixes the time since the last one, at most two periods (and 20 ms) of it, until it
-    // pulls again. Offline: takes the mixer's reports.
+    // second per call). Device: takes the mixer's reports; a device that has pulled nothing for
+    // several periods (a second at least), since its last period or since its start, is taken for
+    // stopped, and each call then mixes the time since the last one, at most two periods (and
+    // 20 ms) of it, until it pulls again. Offline: takes the mixer's reports.
     EngineResult Update();
     // Closes the output and ends every channel, stream and group; later calls answer NotInitialized.
     EngineResult Release();

@@ -134,24 +134,26 @@ const float* PcmSource::Ready(int64_t first, int64_t& count) {
 // [SECTION] What the readers need
 
 void PcmSource::NoteReader(int64_t position, uint64_t step, uint64_t render) {
-    if (readRender_.load(std::memory_order_relaxed) != render) {
-        readPosition_.store(position, std::memory_order_relaxed);
-        readStep_.store(step, std::memory_order_relaxed);
-        readRender_.store(render, std::memory_order_relaxed);
+    // Of several voices in one render, the one that runs out first speaks for the source: a voice
+    // that jumped ahead waits for frames that one playing from the start would reach only later.
+    if (readRender_.load(std::memory_order_relaxed) == render &&
+        LeadOf(readPosition_.load(std::memory_order_relaxed), readStep_.load(std::memory_order_relaxed)) <=
+            LeadOf(position, step)) {
         return;
     }
-    if (position < readPosition_.load(std::memory_order_relaxed)) {
-        readPosition_.store(position, std::memory_order_relaxed);
-    }
-    if (step > readStep_.load(std::memory_order_relaxed)) readStep_.store(step, std::memory_order_relaxed);
+    readPosition_.store(position, std::memory_order_relaxed);
+    readStep_.store(step, std::memory_order_relaxed);
+    readRender_.store(render, std::memory_order_relaxed);
 }
 
 int64_t PcmSource::LeadFrames() const {
-    int64_t ahead = ring_ ? ring_->Buffered()
-                          : decoded_.load(std::memory_order_acquire) - readPosition_.load(std::memory_order_relaxed);
-    uint64_t step = std::max<uint64_t>(readStep_.load(std::memory_order_relaxed), 1);
-    double frames = static_cast<double>(std::max<int64_t>(ahead, 0)) * 4294967296.0 / static_cast<double>(step);
-    return static_cast<int64_t>(frames);
+    return LeadOf(readPosition_.load(std::memory_order_relaxed), readStep_.load(std::memory_order_relaxed));
+}
+
+int64_t PcmSource::LeadOf(int64_t position, uint64_t step) const {
+    int64_t ahead = ring_ ? ring_->Buffered() : decoded_.load(std::memory_order_acquire) - position;
+    double steps = static_cast<double>(std::max<uint64_t>(step, 1));
+    return static_cast<int64_t>(static_cast<double>(std::max<int64_t>(ahead, 0)) * 4294967296.0 / steps);
 }
 
 }  // namespace wembric::engine

@@ -59,12 +59,13 @@ public:
     const float* Ready(int64_t first, int64_t& count);
 
     // The mixing thread, after its render number `render`: a voice reads on from `position` at
-    // `step` source frames per output frame (32.32 fixed point). Several voices of one render
-    // count as the earliest position and the fastest step.
+    // `step` source frames per output frame (32.32 fixed point). Of several voices of one render,
+    // the one with the least lead is kept.
     void NoteReader(int64_t position, uint64_t step, uint64_t render);
     // The decoder thread: the render in which a voice last read the source (0: never).
     uint64_t LastRead() const { return readRender_.load(std::memory_order_relaxed); }
-    // The decoder thread: output frames its readers can still play from what is decoded.
+    // The decoder thread: output frames its readers can still play from what is decoded, the least
+    // over its voices of (frames decoded ahead of the voice) / (its step).
     int64_t LeadFrames() const;
 
 private:
@@ -74,6 +75,9 @@ private:
     void DecodeWindowUntil(int64_t end);
     void MoveWindowTo(int64_t first);
     int64_t WindowEnd() const { return start_ + static_cast<int64_t>(samples_.size()) / channels_; }
+    // Output frames a voice at `position` going `step` can still play from what is decoded (0 for
+    // one that waits for frames not decoded yet).
+    int64_t LeadOf(int64_t position, uint64_t step) const;
     // Reads `frames` frames from the decoder into `out`; what it cannot deliver reads as silence.
     void ReadDecoder(float* out, int64_t frames);
 
@@ -99,7 +103,7 @@ private:
     std::vector<float> chunk_;    // frames on their way from the decoder into the ring
     int64_t decoderFrame_ = 0;    // where the decoder reads next
 
-    // Its readers, as the mixing thread last noted them.
+    // The reader with the least lead, as the mixing thread last noted it.
     std::atomic<uint64_t> readRender_{0};
     std::atomic<int64_t> readPosition_{0};
     std::atomic<uint64_t> readStep_{0};

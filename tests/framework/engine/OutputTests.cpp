@@ -118,6 +118,19 @@ std::unique_ptr<System> DeviceSystem(FakeDevice*& device, std::function<uint64_t
     return system;
 }
 
+// A system on a FakeDevice and on a clock that the test moves by hand, at `rate` with a period of
+// `period` frames.
+struct ClockedRig {
+    explicit ClockedRig(int rate = OutputRate, int period = 256)
+        : System(DeviceSystem(Device, [this] { return Now; }, rate, period)) {}
+    ClockedRig(const ClockedRig&) = delete;
+    ClockedRig& operator=(const ClockedRig&) = delete;
+
+    uint64_t Now = 0;
+    FakeDevice* Device = nullptr;
+    std::unique_ptr<engine::System> System;
+};
+
 // Pulls `blocks` periods of `frames` frames as the sound card's thread would.
 std::vector<float> Pull(FakeDevice& device, int blocks, int frames) {
     std::vector<float> heard;
@@ -389,36 +402,34 @@ TEST(Threads, FloodsOfChangesWhileTheDeviceThreadMixesLeaveEveryStopHeard) {
 }
 
 TEST(DeviceOutput, ADeviceThatStopsPullingLeavesTheFrameUpdateToMoveTimeOn) {
-    uint64_t now = 0;
-    FakeDevice* device = nullptr;
-    auto system = DeviceSystem(device, [&now] { return now; });
-    ASSERT_NE(device, nullptr);
+    ClockedRig rig;
+    ASSERT_NE(rig.Device, nullptr);
     // 125 ms: decoded whole when the stream opens, so no frame waits for the decoder thread.
     Channel channel;
-    system->PlaySound(OpenStream(*system, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, false, channel);
-    Pull(*device, 10, 256);
+    rig.System->PlaySound(OpenStream(*rig.System, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, false, channel);
+    Pull(*rig.Device, 10, 256);
     uint32_t ms = 0;
-    system->GetPosition(channel, ms);
+    rig.System->GetPosition(channel, ms);
     EXPECT_EQ(ms, 53u);
 
-    now += 900'000'000;  // a pause of the device shorter than a second: the frame update waits
-    system->Update();
-    system->GetPosition(channel, ms);
+    rig.Now += 900'000'000;  // a pause of the device shorter than a second: the frame update waits
+    rig.System->Update();
+    rig.System->GetPosition(channel, ms);
     EXPECT_EQ(ms, 53u);
-    now += 200'000'000;  // then it is taken for stopped: 1.1 s have passed since its last pull
+    rig.Now += 200'000'000;  // then it is taken for stopped: 1.1 s have passed since its last pull
     // The frame updates move time on (a period or two each), so the sound ends.
     bool playing = true;
     for (int frame = 0; frame < 100 && playing; ++frame) {
-        system->Update();
-        system->IsPlaying(channel, playing);
-        now += 8'333'333;
+        rig.System->Update();
+        rig.System->IsPlaying(channel, playing);
+        rig.Now += 8'333'333;
     }
     EXPECT_FALSE(playing) << "the sound was still playing after 100 frame updates";
     // When it pulls again, it pulls what is playing now.
     Channel next;
-    system->PlaySound(OpenStream(*system, MakeWav(Constant(24000, {0.5f}), 1, 48000)), {}, false, next);
-    system->SetMixLevelsOutput(next, 1.0f, 1.0f);
-    EXPECT_EQ(Pull(*device, 1, 256).front(), 0.5f);
+    rig.System->PlaySound(OpenStream(*rig.System, MakeWav(Constant(24000, {0.5f}), 1, 48000)), {}, false, next);
+    rig.System->SetMixLevelsOutput(next, 1.0f, 1.0f);
+    EXPECT_EQ(Pull(*rig.Device, 1, 256).front(), 0.5f);
 }
 
 // Plays a looping constant of 5000 frames at the rate (decoded whole when the stream opens), as
@@ -443,73 +454,135 @@ TEST(DeviceOutput, TheStoppedDeviceThresholdFollowsThePeriod) {
         const char* Name;
         int Rate;
         int Period;
+        bool Pulled;  // once, at the start; else the silence counts from the device's start
         uint64_t SilentNanos;
         bool StoodIn;
     };
     // Four periods, and a second at least.
     const Case cases[] = {
-        {"256 frames at 48 kHz, silent 0.9 s", 48000, 256, 900'000'000, false},
-        {"256 frames at 48 kHz, silent 1.1 s", 48000, 256, 1'100'000'000, true},
-        {"32768 frames at 8 kHz (4.1 s periods), silent 1.5 s", 8000, 32768, 1'500'000'000, false},
-        {"32768 frames at 8 kHz, silent 15 s", 8000, 32768, 15'000'000'000, false},
-        {"32768 frames at 8 kHz, silent 17 s", 8000, 32768, 17'000'000'000, true},
+        {"256 frames at 48 kHz, silent 0.9 s", 48000, 256, true, 900'000'000, false},
+        {"256 frames at 48 kHz, silent 1.1 s", 48000, 256, true, 1'100'000'000, true},
+        {"32768 frames at 8 kHz (4.1 s periods), silent 1.5 s", 8000, 32768, true, 1'500'000'000, false},
+        {"32768 frames at 8 kHz, silent 15 s", 8000, 32768, true, 15'000'000'000, false},
+        {"32768 frames at 8 kHz, silent 17 s", 8000, 32768, true, 17'000'000'000, true},
+        {"256 frames at 48 kHz, never pulled, 0.9 s", 48000, 256, false, 900'000'000, false},
+        {"256 frames at 48 kHz, never pulled, 1.1 s", 48000, 256, false, 1'100'000'000, true},
+        {"32768 frames at 8 kHz, never pulled, 15 s", 8000, 32768, false, 15'000'000'000, false},
+        {"32768 frames at 8 kHz, never pulled, 17 s", 8000, 32768, false, 17'000'000'000, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        uint64_t now = 0;
-        FakeDevice* device = nullptr;
-        auto system = DeviceSystem(device, [&now] { return now; }, c.Rate, c.Period);
-        ASSERT_NE(device, nullptr);
-        Channel channel = PlayLoop(*system, c.Rate);
-        Pull(*device, 1, 256);
-        int64_t before = FramePosition(*system, channel, c.Rate);
-        now += c.SilentNanos;
-        system->Update();
-        int64_t after = FramePosition(*system, channel, c.Rate);
+        ClockedRig rig(c.Rate, c.Period);
+        ASSERT_NE(rig.Device, nullptr);
+        Channel channel = PlayLoop(*rig.System, c.Rate);
+        if (c.Pulled) Pull(*rig.Device, 1, 256);
+        int64_t before = FramePosition(*rig.System, channel, c.Rate);
+        rig.Now += c.SilentNanos;
+        rig.System->Update();
+        int64_t after = FramePosition(*rig.System, channel, c.Rate);
         EXPECT_EQ(after != before, c.StoodIn) << "position " << before << " then " << after << " frames";
     }
 }
 
 TEST(DeviceOutput, TheStandInForAStoppedDeviceMixesAtMostTwoPeriodsPerUpdate) {
-    uint64_t now = 0;
-    FakeDevice* device = nullptr;
-    auto system = DeviceSystem(device, [&now] { return now; });
-    ASSERT_NE(device, nullptr);
-    Channel channel = PlayLoop(*system, OutputRate);
-    Pull(*device, 1, 256);
-    int64_t position = FramePosition(*system, channel, OutputRate);
-    now += 1'100'000'000;
+    ClockedRig rig;
+    ASSERT_NE(rig.Device, nullptr);
+    Channel channel = PlayLoop(*rig.System, OutputRate);
+    Pull(*rig.Device, 1, 256);
+    int64_t position = FramePosition(*rig.System, channel, OutputRate);
+    rig.Now += 1'100'000'000;
     // Each update (one a frame) mixes the time since the last, two periods at most: the missed
     // second is let go rather than mixed by one update under the engine's locks.
     for (int frame = 0; frame < 10; ++frame) {
-        system->Update();
-        int64_t next = FramePosition(*system, channel, OutputRate);
+        rig.System->Update();
+        int64_t next = FramePosition(*rig.System, channel, OutputRate);
         int64_t moved = (next - position + 5000) % 5000;
         EXPECT_GT(moved, 0) << "frame " << frame;
         EXPECT_LE(moved, 2 * 256 + 48) << "frame " << frame << ": moved " << moved << " frames";
         position = next;
-        now += 8'333'333;
+        rig.Now += 8'333'333;
+    }
+}
+
+TEST(DeviceOutput, TheStandInCarriesOverThePartOfAFrameEachUpdateLeaves) {
+    struct Case {
+        const char* Name;
+        uint64_t UpdateNanos;
+        int Updates;  // 100 ms of them
+    };
+    // A frame lasts 20.8 us at 48 kHz.
+    const Case cases[] = {
+        {"updates 10 us apart", 10'000, 10'000},
+        {"updates 100 us apart", 100'000, 1'000},
+        {"updates 1.01 ms apart", 1'010'000, 99},
+        {"updates at 120 a second", 8'333'333, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClockedRig rig;
+        ASSERT_NE(rig.Device, nullptr);
+        Channel channel = PlayLoop(*rig.System, OutputRate);
+        Pull(*rig.Device, 1, 256);
+        rig.Now += 1'100'000'000;
+        rig.System->Update();  // taken for stopped: the first stand-in
+        int64_t before = FramePosition(*rig.System, channel, OutputRate);
+        for (int update = 0; update < c.Updates; ++update) {
+            rig.Now += c.UpdateNanos;
+            rig.System->Update();
+        }
+        int64_t expected = static_cast<int64_t>(c.UpdateNanos) * c.Updates * OutputRate / 1'000'000'000;
+        int64_t moved = (FramePosition(*rig.System, channel, OutputRate) - before + 5000) % 5000;
+        // Positions are read in whole milliseconds: 48 frames.
+        EXPECT_NEAR(moved, expected, 48) << "frames the stand-in mixed";
     }
 }
 
 TEST(DeviceOutput, AStartUpSoundWaitsForTheDevicesFirstPeriod) {
-    uint64_t now = 0;
-    FakeDevice* device = nullptr;
-    auto system = DeviceSystem(device, [&now] { return now; });
-    ASSERT_NE(device, nullptr);
+    ClockedRig rig;
+    ASSERT_NE(rig.Device, nullptr);
     Channel channel;
-    system->PlaySound(OpenStream(*system, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, false, channel);
-    system->SetMixLevelsOutput(channel, 1.0f, 1.0f);
-    // The device pulls its first period 1.5 s after start-up: the frame updates meanwhile wait.
-    for (int frame = 0; frame < 180; ++frame) {
-        now += 8'333'333;
-        system->Update();
+    rig.System->PlaySound(OpenStream(*rig.System, MakeWav(Constant(6000, {0.5f}), 1, 48000)), {}, false, channel);
+    rig.System->SetMixLevelsOutput(channel, 1.0f, 1.0f);
+    // The device pulls its first period 0.9 s after start-up: the frame updates meanwhile wait.
+    for (int frame = 0; frame < 108; ++frame) {
+        rig.Now += 8'333'333;
+        rig.System->Update();
     }
     uint32_t ms = 99;
-    system->GetPosition(channel, ms);
+    rig.System->GetPosition(channel, ms);
     EXPECT_EQ(ms, 0u);
-    std::vector<float> heard = Pull(*device, 1, 256);
+    std::vector<float> heard = Pull(*rig.Device, 1, 256);
     for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], 0.5f) << "sample " << i;
+}
+
+TEST(DeviceOutput, ADeviceThatNeverPullsIsStoodInForSoSoundsEndAndReleasedStreamsAreLetGo) {
+    ClockedRig rig;
+    ASSERT_NE(rig.Device, nullptr);
+    // 100 ms, and 50 streams of their own bytes played and released (all decoded whole when opened).
+    Channel channel;
+    rig.System->PlaySound(OpenStream(*rig.System, MakeWav(Constant(4800, {0.5f}), 1, 48000)), {}, false, channel);
+    std::vector<Bytes> released;
+    for (int i = 0; i < 50; ++i) {
+        released.push_back(MakeWav(Constant(4800, {0.5f}), 1, 48000));
+        Stream stream = OpenStream(*rig.System, released.back());
+        Channel other;
+        ASSERT_EQ(rig.System->PlaySound(stream, {}, false, other), EngineResult::Ok);
+        ASSERT_EQ(rig.System->ReleaseStream(stream), EngineResult::Ok);
+    }
+    // Frame updates at 120 a second for up to 10 s: a second after the device's start it is taken
+    // for stopped, and the stand-in moves time on.
+    bool playing = true;
+    int frame = 0;
+    for (; frame < 1200 && playing; ++frame) {
+        rig.Now += 8'333'333;
+        rig.System->Update();
+        rig.System->IsPlaying(channel, playing);
+    }
+    EXPECT_FALSE(playing) << "the sound was still playing after 10 s of frame updates";
+    EXPECT_LE(frame, 135) << "frame updates until the sound ended";
+    auto kept =
+        std::count_if(released.begin(), released.end(), [](const Bytes& bytes) { return bytes.use_count() > 1; });
+    EXPECT_EQ(kept, 0) << "released streams whose bytes the engine still holds";
 }
 
 TEST(DeviceOutput, AFloodOfChangesLeavesAStopOrUnpauseForTheNextPeriod) {

@@ -6,6 +6,7 @@
 #include "EngineFixtures.h"
 #include "framework/sound/engine/CommandInbox.h"
 #include "framework/sound/engine/DecodeThread.h"
+#include "framework/sound/engine/Decoder.h"
 #include "framework/sound/engine/Mixer.h"
 #include "framework/sound/engine/PcmSource.h"
 
@@ -117,15 +118,115 @@ TEST(DecodeOrderTest, SourcesPlayingVoicesNeedSoonestComeFirst) {
     steady->NoteReader(0, Unit, 10);       // 8192 frames ahead at pitch 1
     fast->NoteReader(0, 4 * Unit, 10);     // the same frames last a quarter as long at pitch 4
     late->NoteReader(4096, Unit, 9);       // 4096 ahead, read in the render before
-    behind->NoteReader(8000, Unit, 10);    // a voice near the end of what is decoded...
-    behind->NoteReader(100, 2 * Unit, 10); // ...and another earlier and faster: the earliest and fastest count
+    behind->NoteReader(8000, Unit, 10);    // a voice near the end of what is decoded runs out first,
+    behind->NoteReader(100, 2 * Unit, 10); // whatever another, earlier and faster, still has
     longAgo->NoteReader(0, 64 * Unit, 3);  // no voice has read it for a while
     std::vector<std::shared_ptr<PcmSource>> sources = {never, longAgo, steady, late, fast, behind};
     DecodeThread::ServeOrder(sources);
-    std::vector<std::shared_ptr<PcmSource>> expected = {fast, behind, late, steady, never, longAgo};
-    EXPECT_EQ(sources, expected);
+    std::vector<std::string> order;
+    for (const auto& source : sources) {
+        order.push_back(source == never     ? "never"
+                        : source == longAgo ? "longAgo"
+                        : source == steady  ? "steady"
+                        : source == late    ? "late"
+                        : source == fast    ? "fast"
+                                            : "behind");
+    }
+    std::vector<std::string> expected = {"behind", "fast", "late", "steady", "never", "longAgo"};
+    EXPECT_EQ(order, expected);
     EXPECT_EQ(fast->LeadFrames(), 2048);
-    EXPECT_EQ(behind->LeadFrames(), (8192 - 100) / 2);
+    EXPECT_EQ(behind->LeadFrames(), 8192 - 8000);
+}
+
+TEST(DecodeOrderTest, TheLeadOfASourceIsTheLeastOfItsVoicesLeads) {
+    constexpr uint64_t Unit = uint64_t{1} << 32;
+    struct Reader {
+        int64_t Position;
+        uint64_t Step;
+        uint64_t Render;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Reader> Readers;
+        int64_t Lead;  // output frames, with the first 8192 frames decoded
+    };
+    const Case cases[] = {
+        {"one voice", {{1000, Unit, 5}}, 8192 - 1000},
+        {"one voice at pitch 4", {{0, 4 * Unit, 5}}, 8192 / 4},
+        {"the one further on, noted first", {{8000, Unit, 5}, {100, 2 * Unit, 5}}, 192},
+        {"the one further on, noted last", {{100, 2 * Unit, 5}, {8000, Unit, 5}}, 192},
+        {"the faster one, though it is behind", {{4000, Unit, 5}, {0, 4 * Unit, 5}}, 8192 / 4},
+        // Not the position of one voice with the step of another: (8192 - 4000) / 4 is no voice's.
+        {"the slower one, though it is further on", {{0, 4 * Unit, 5}, {7000, Unit, 5}}, 8192 - 7000},
+        {"a voice waiting at a seek beyond what is decoded", {{0, Unit, 5}, {40000, Unit, 5}}, 0},
+        {"only the voices of the last render", {{8000, Unit, 4}, {0, Unit, 5}}, 8192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto source = PreparedSource();
+        for (const Reader& reader : c.Readers) source->NoteReader(reader.Position, reader.Step, reader.Render);
+        EXPECT_EQ(source->LeadFrames(), c.Lead);
+    }
+}
+
+// Starts a voice in the mixer's place `index` over the source, heard on the left, the right or
+// neither side.
+void StartVoice(Mixer& mixer, uint64_t& sequence, uint32_t index, PcmSource& source, float pitch, float left,
+                float right) {
+    Command command = Make(CommandKind::Start, index, 1, ++sequence);
+    command.Source = &source;
+    command.Params.Step = StepFor(source, pitch, 48000);
+    command.Params.LevelLeft = left;
+    command.Params.LevelRight = right;
+    command.Params.Mode = LoopMode::Normal;
+    mixer.Apply(command);
+}
+
+// Plays the decoder thread's part when it has time for only `chunks` chunks a period: down the
+// sources in serving order, a chunk for each that has room for one.
+void DecodeBusily(std::vector<std::shared_ptr<PcmSource>> sources, int chunks) {
+    DecodeThread::ServeOrder(sources);
+    for (const auto& source : sources) {
+        if (source->DecodeAhead() && --chunks == 0) return;
+    }
+}
+
+TEST(DecodeOrderTest, AVoiceWaitingAtASeekIsServedFirstBesideASiblingPlayingFromTheStart) {
+    // Two voices share a 40 s sound, kept whole and decoded from its start: A plays from the start
+    // (left), B has jumped to 39 s (right). Four long sounds at pitch 64 want far more chunks than
+    // the decoder has time for; they are not heard.
+    auto shared = PcmSource::Open(MakeWav(Constant(40 * 48000, {0.5f}), 1, 48000));
+    ASSERT_TRUE(shared->KeepsAll());
+    shared->PrepareAhead();
+    Bytes longSound = MakeWav(Constant(2 * 48000, {0.5f}), 1, 48000);
+    std::vector<std::shared_ptr<PcmSource>> sources = {shared};
+    Mixer mixer(8, 4, 0, true);
+    uint64_t sequence = 0;
+    StartVoice(mixer, sequence, 0, *shared, 1.0f, 1.0f, 0.0f);
+    StartVoice(mixer, sequence, 1, *shared, 1.0f, 0.0f, 1.0f);
+    Command seek = Make(CommandKind::Seek, 1, 1, ++sequence);
+    seek.Position = 39 * 48000;
+    mixer.Apply(seek);
+    for (uint32_t index = 2; index < 6; ++index) {
+        auto busy = std::make_shared<PcmSource>(OpenDecoder(longSound), 0);
+        busy->PrepareAhead();
+        StartVoice(mixer, sequence, index, *busy, 64.0f, 0.0f, 0.0f);
+        sources.push_back(std::move(busy));
+    }
+
+    // With a chunk (4096 frames) a period for the 40 s sound, 39 s are decoded after 457 periods;
+    // served only as fast as A plays, B would wait 39 s (7,000 periods).
+    std::vector<float> out(2 * 256);
+    int heard = -1;
+    for (int period = 0; period < 1000 && heard < 0; ++period) {
+        mixer.Render(out.data(), 256);
+        for (size_t frame = 0; frame < 256 && heard < 0; ++frame) {
+            if (out[2 * frame + 1] != 0.0f) heard = period;
+        }
+        DecodeBusily(sources, 2);
+    }
+    EXPECT_GE(heard, 0) << "B was not heard within 1000 periods (5.3 s)";
+    EXPECT_LE(heard, 470);
 }
 
 TEST(MixerTest, TheScanRangeShrinksOnceABurstOfChannelsHasEnded) {
