@@ -93,11 +93,12 @@ wait_for_last_text() {
 }
 
 # tap_times <key> <count>: the key pressed count times in one xdotool run, each press held and
-# each release kept as long as tap holds a key, so that the program sees every press and every
-# release in a frame of its own.
+# each release kept for 0.8 s, so that the program sees every press and every release in a frame of
+# its own. Nothing it says can tell that it did while the daemon is away, so the hold is long
+# enough for a sanitizer build's frame on a machine running twice as many tests as it has cores.
 tap_times() {
   local steps=()
-  for _ in $(seq "$2"); do steps+=(keydown "$1" sleep 0.4 keyup "$1" sleep 0.4); done
+  for _ in $(seq "$2"); do steps+=(keydown "$1" sleep 0.8 keyup "$1" sleep 0.8); done
   xdotool "${steps[@]}"
 }
 
