@@ -49,6 +49,23 @@ int TryLock(const std::string& name) {
     }
 }
 
+// TryLock in a child process of the unprivileged account 12346: 0 taken, 10 held by a running
+// game, 20 refused as another account's file, 21 refused for another reason (told on stderr).
+int TryLockAsAnUnprivilegedAccount() {
+    return InChild([] {
+        if (::setresgid(12346, 12346, 12346) != 0 || ::setresuid(12346, 12346, 12346) != 0) return 98;
+        try {
+            GameInstance instance("Vantorel");
+            return 0;
+        } catch (const GameInstanceIsAlreadyRunningException&) {
+            return 10;
+        } catch (const CouldNotAcquireInstanceMutexException& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return std::string(error.what()).find("belongs to another account") != std::string::npos ? 20 : 21;
+        }
+    });
+}
+
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -269,19 +286,7 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AnUnprivilegedAccountStartsWhateverAn
     ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
     ASSERT_EQ(::chown(home_.c_str(), 12346, 12346), 0);
     ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
-    EXPECT_EQ(InChild([] {
-                  if (::setresgid(12346, 12346, 12346) != 0 || ::setresuid(12346, 12346, 12346) != 0) return 98;
-                  try {
-                      GameInstance instance("Vantorel");
-                      return 0;
-                  } catch (const GameInstanceIsAlreadyRunningException&) {
-                      return 10;
-                  } catch (const CouldNotAcquireInstanceMutexException& error) {
-                      std::fprintf(stderr, "%s\n", error.what());
-                      return 20;
-                  }
-              }),
-              0);
+    EXPECT_EQ(TryLockAsAnUnprivilegedAccount(), 0);
 }
 
 // A lock file in the account's own folder that only another account could have put there (root
@@ -298,18 +303,7 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AnUnprivilegedAccountIsToldWhoseTheLo
     std::ofstream(lock) << "";
     ASSERT_EQ(::chown(lock.c_str(), 12345, 12345), 0);
     ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
-    EXPECT_EQ(InChild([] {
-                  if (::setresgid(12346, 12346, 12346) != 0 || ::setresuid(12346, 12346, 12346) != 0) return 98;
-                  try {
-                      GameInstance instance("Vantorel");
-                      return 0;
-                  } catch (const GameInstanceIsAlreadyRunningException&) {
-                      return 10;
-                  } catch (const CouldNotAcquireInstanceMutexException& error) {
-                      return std::string(error.what()).find("belongs to another account") != std::string::npos ? 20 : 21;
-                  }
-              }),
-              20);
+    EXPECT_EQ(TryLockAsAnUnprivilegedAccount(), 20);
 }
 
 }  // namespace
