@@ -82,19 +82,25 @@ orvatel::AdaptiveSpeechOutput& Speech::Output() { return *CurrentOutput(); }
 
 void Speech::Speak(const std::string& text) { Speak(text, Interrupt); }
 
+namespace {
+
+// Lets the output choose its back end, then speaks through it; the output's lock is held.
+void SpeakThrough(orvatel::AdaptiveSpeechOutput& output, const std::string& text, bool interrupt) {
+    output.Checkup();
+    if (auto* reader = output.CurrentScreenReader()) reader->Speak(text, interrupt);
+}
+
+}  // namespace
+
 void Speech::Speak(const std::string& text, bool interrupt) {
     UseOutput([&](orvatel::AdaptiveSpeechOutput& output) {
-        if (lastWordsSpoken) return;
-        output.Checkup();
-        if (auto* reader = output.CurrentScreenReader()) reader->Speak(text, interrupt);
+        if (!lastWordsSpoken) SpeakThrough(output, text, interrupt);
     });
 }
 
 void Speech::SpeakLastWords(const std::string& text) {
     UseOutput([&](orvatel::AdaptiveSpeechOutput& output) {
-        if (lastWordsSpoken.exchange(true)) return;
-        output.Checkup();
-        if (auto* reader = output.CurrentScreenReader()) reader->Speak(text, true);
+        if (!lastWordsSpoken.exchange(true)) SpeakThrough(output, text, true);
     });
 }
 
