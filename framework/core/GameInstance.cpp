@@ -1,10 +1,8 @@
 #include "framework/core/GameInstance.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,33 +15,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The user's cache folder: XDG_CACHE_HOME when it names one, else ".cache" in the home folder
-// (HOME, else the account's entry); nothing when the user has no home folder.
-std::optional<fs::path> CacheFolder() {
-    auto cache = platform::GetEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache && fs::path(*cache).is_absolute()) return fs::path(*cache);
-    auto home = platform::GetEnvironmentVariable("HOME");
-    if (home && fs::path(*home).is_absolute()) return fs::path(*home) / ".cache";
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && fs::path(found->pw_dir).is_absolute()) {
-        return fs::path(found->pw_dir) / ".cache";
-    }
-    return std::nullopt;
+// One place for the lock's file; a private one lies in a folder of the user's own that is made
+// when the lock is taken there.
+struct Place {
+    fs::path File;
+    bool Private;
+};
+
+// Where the lock of a name may live, in the order tried: "<runtime folder>/<name>.lock" when there
+// is a runtime folder; "<cache folder>/<name>/<name>.lock" when the user has a home folder or
+// names a cache folder; always last "<temporary folder>/<name>-<user id>.lock".
+std::vector<Place> Places(const std::string& name) {
+    std::vector<Place> places;
+    const std::string file = name + ".lock";
+    if (auto runtime = platform::UserRuntimeFolder()) places.push_back({*runtime / file, false});
+    // In a folder every account can write (the temporary folder) another account could put a file
+    // under the lock's name and so keep the game from starting: a folder of the user's own comes
+    // first.
+    if (auto cache = platform::UserCacheFolder()) places.push_back({*cache / name / file, true});
+    places.push_back({fs::temp_directory_path() / (name + "-" + std::to_string(::getuid()) + ".lock"), false});
+    return places;
 }
 
-// Makes the folder and the missing folders above it, each open to this account only. An existing
-// folder of this account that others may enter is closed to them.
+// Makes the cache folder when it is missing and the lock's folder in it, each open to this account
+// only; an existing lock folder of this account that others may enter is closed to them. Nothing
+// above the cache folder is made: a home folder that does not exist stays so, and the place is
+// passed over.
 void MakePrivateFolder(const fs::path& folder) {
-    std::vector<fs::path> missing;
-    for (fs::path step = folder; !step.empty() && !fs::exists(step); step = step.parent_path()) {
-        missing.push_back(step);
-        if (step == step.parent_path()) break;
-    }
-    for (auto step = missing.rbegin(); step != missing.rend(); ++step) ::mkdir(step->c_str(), 0700);
+    ::mkdir(folder.parent_path().c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
     struct stat made {};
     if (::lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid() &&
         (made.st_mode & 077) != 0) {
@@ -51,41 +51,40 @@ void MakePrivateFolder(const fs::path& folder) {
     }
 }
 
-// Where the lock is taken from: the runtime folder is the user's alone; in the private folder
-// that stands in for it, the folder is made first.
-fs::path PreparedLockPath(const std::string& name) {
-    fs::path path = GameInstance::LockPath(name);
-    if (!GameInstance::RuntimeFolder()) MakePrivateFolder(path.parent_path());
-    return path;
+// Takes the lock in the first of its places that can be used. A place whose file cannot be made,
+// opened or locked is passed over; a file that another process holds ends the search, since that
+// is a running copy of the game. Unless the lock was taken, failure says what stood in the way.
+platform::LockResult TakeLock(const std::string& name, platform::LockFile& lock, std::string& failure) {
+    std::string reasons;
+    for (const Place& place : Places(name)) {
+        if (place.Private) MakePrivateFolder(place.File.parent_path());
+        switch (lock.Acquire(place.File)) {
+            case platform::LockResult::Acquired:
+                return platform::LockResult::Acquired;
+            case platform::LockResult::HeldElsewhere:
+                failure = GameInstance::Describe(place.File, "is held by another process");
+                return platform::LockResult::HeldElsewhere;
+            case platform::LockResult::Failed:
+                reasons += (reasons.empty() ? "" : "; ") + place.File.string() + " " + lock.FailureReason();
+                break;
+        }
+    }
+    failure = "no lock file that keeps a second copy of the game from running can be used: " + reasons;
+    return platform::LockResult::Failed;
 }
 
 }  // namespace
-
-std::optional<fs::path> GameInstance::RuntimeFolder() {
-    auto folder = platform::GetEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder && !folder->empty()) return fs::path(*folder);
-    return std::nullopt;
-}
-
-fs::path GameInstance::LockPath(const std::string& name) {
-    if (auto runtime = RuntimeFolder()) return *runtime / (name + ".lock");
-    // Without a runtime folder, a folder of the user's own: in a folder every account can write
-    // (the temporary folder) another account could put a file under the lock's name and so keep
-    // the game from starting.
-    if (auto cache = CacheFolder()) return *cache / name / (name + ".lock");
-    // A user without a home folder has only the shared temporary folder left.
-    return fs::temp_directory_path() / (name + "-" + std::to_string(::getuid()) + ".lock");
-}
 
 GameInstance::GameInstance(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         throw CouldNotAcquireInstanceMutexException();
     }
-    switch (lock_.Acquire(PreparedLockPath(name))) {
+    std::string failure;
+    switch (TakeLock(name, lock_, failure)) {
         case platform::LockResult::HeldElsewhere:
             throw GameInstanceIsAlreadyRunningException();
         case platform::LockResult::Failed:
-            throw CouldNotAcquireInstanceMutexException(Describe(LockPath(name), lock_.FailureReason()));
+            throw CouldNotAcquireInstanceMutexException(failure);
         case platform::LockResult::Acquired:
             break;
     }
@@ -95,13 +94,13 @@ GameInstance::GameInstance(const std::string& name) {
 void GameInstance::Recheck() {
     if (lock_.StillHeld()) return;
     platform::LockFile renewed;
-    switch (renewed.Acquire(PreparedLockPath(Name))) {
+    std::string failure;
+    switch (TakeLock(Name, renewed, failure)) {
         case platform::LockResult::Acquired:
             break;
         case platform::LockResult::HeldElsewhere:
-            throw CouldNotAcquireInstanceMutexException(Describe(LockPath(Name), "is held by another process"));
         case platform::LockResult::Failed:
-            throw CouldNotAcquireInstanceMutexException(Describe(LockPath(Name), renewed.FailureReason()));
+            throw CouldNotAcquireInstanceMutexException(failure);
     }
     lock_ = std::move(renewed);
 }

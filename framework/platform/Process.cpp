@@ -14,6 +14,7 @@
 #undef GetEnvironmentVariable
 #undef SetEnvironmentVariable
 #else
+#include <pwd.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -159,6 +160,30 @@ std::vector<std::string> ForeignProgramEnvironment() {
         }
     }
     return environment;
+}
+
+std::optional<std::filesystem::path> UserRuntimeFolder() {
+    auto folder = GetEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder && !folder->empty()) return std::filesystem::path(*folder);
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> UserCacheFolder() {
+    // A relative name would mean another folder for every current folder, so it names none.
+    auto absolute = [](const std::optional<std::string>& name) { return name && name->starts_with('/'); };
+    auto cache = GetEnvironmentVariable("XDG_CACHE_HOME");
+    if (absolute(cache)) return std::filesystem::path(*cache);
+    auto home = GetEnvironmentVariable("HOME");
+    if (absolute(home)) return std::filesystem::path(*home) / ".cache";
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return std::filesystem::path(found->pw_dir) / ".cache";
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path ProgramFolder() {

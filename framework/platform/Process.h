@@ -23,6 +23,15 @@ void SetEnvironmentVariable(const std::string& name, const std::string& value);
 void AddProgramLibraryFolder(const std::string& directory);
 
 #ifndef _WIN32
+// The user's runtime folder: XDG_RUNTIME_DIR when it is set and not empty.
+std::optional<std::filesystem::path> UserRuntimeFolder();
+// The user's cache folder: XDG_CACHE_HOME when it names an absolute path, else ".cache" in the
+// home folder (HOME when it names an absolute path, else the account's entry); nothing when the
+// user has no home folder. Whether the folder exists is not asked. Without a runtime folder the
+// desktop's programs keep their sockets here (Speech Dispatcher among them), and so does the game
+// its lock.
+std::optional<std::filesystem::path> UserCacheFolder();
+
 // The environment for a program that is not part of this one (the speech daemon, which serves
 // the whole session): this process's environment without what it set for itself, its library
 // folders on LD_LIBRARY_PATH and the window layer's settings (SDL_...) it did not start with.

@@ -288,15 +288,21 @@ TEST_F(Game1Test, ASecondInstanceIsToldAndEndsWithCodeZero) {
     EXPECT_FALSE(fs::exists(DataStorage::KeyConfigPath));
 }
 
-// A lock that cannot be had for another reason than a running game (here its file in the shared
-// folder belongs to another account) is told in plain words, and the start ends with code 1
+// A lock that cannot be had for another reason than a running game (here its file in each of its
+// places belongs to another account) is told in plain words, and the start ends with code 1
 // before anything of the player's is read or written; it is no fatal error.
 TEST_F(Game1Test, ALockThatCannotBeHadIsToldInPlainWordsAndEndsTheStartWithOne) {
-    fs::path lock = wembric::GameInstance::LockPath(settings::InstanceName);
-    fs::create_directories(lock.parent_path());
-    std::ofstream(lock) << "";
-    ASSERT_EQ(::chown(lock.c_str(), 12345, 12345), 0);
-    ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+    const std::string name = settings::InstanceName;
+    const fs::path places[] = {Folder / "run" / (name + ".lock"), Folder / "home/.cache" / name / (name + ".lock"),
+                               Folder / "tmp" / (name + "-" + std::to_string(::getuid()) + ".lock")};
+    std::string reasons;
+    for (const fs::path& lock : places) {
+        fs::create_directories(lock.parent_path());
+        std::ofstream(lock) << "";
+        ASSERT_EQ(::chown(lock.c_str(), 12345, 12345), 0);
+        ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+        reasons += (reasons.empty() ? "" : "; ") + lock.string() + " belongs to another account";
+    }
     wembric::testing::ExitTrap trap;
     try {
         StartGame();
@@ -304,8 +310,9 @@ TEST_F(Game1Test, ALockThatCannotBeHadIsToldInPlainWordsAndEndsTheStartWithOne) 
     } catch (const wembric::testing::ProcessExited& exited) {
         EXPECT_EQ(exited.Code, 1);
     }
-    const std::string told = "MessageBox Error / The game cannot start: the lock file " + lock.string() +
-                             " that keeps a second copy of the game from running belongs to another account.";
+    const std::string told =
+        "MessageBox Error / The game cannot start: no lock file that keeps a second copy of the game from running "
+        "can be used: " + reasons + ".";
     auto& calls = Windows->Calls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), told), calls.end()) << ::testing::PrintToString(calls);
     EXPECT_EQ(Speech->LastText(), told.substr(std::string("MessageBox Error / ").size()).insert(0, "Error. "));
@@ -318,7 +325,7 @@ TEST_F(Game1Test, ALockThatCannotBeHadIsToldInPlainWordsAndEndsTheStartWithOne) 
 TEST_F(Game1Test, FramesDoNoGameDataWorkBeforeTheGameDataIsLoaded) {
     StoreLanguage("english");
     StartGame();
-    fs::path lock = wembric::GameInstance::LockPath(settings::InstanceName);
+    fs::path lock = Game1::InstanceLock->Path();
     fs::remove(lock);
     TheGame->AutosaveTimer.Start -= std::chrono::milliseconds(400000);
     Frame(6000);
@@ -344,7 +351,7 @@ TEST_F(Game1Test, TheLockIsRenewedOnlyAfterMoreThanFiveSecondsOfFrames) {
     StoreLanguage("english");
     StartGame();
     DataStorage::GameData = std::make_unique<GameDataStorage>();
-    fs::path lock = wembric::GameInstance::LockPath(settings::InstanceName);
+    fs::path lock = Game1::InstanceLock->Path();
     TheGame->InstanceCheckTimer.Restart();
     fs::remove(lock);
     Frame(4000);

@@ -13,7 +13,6 @@
 #include "framework/forms/AudioForm.h"
 #include "framework/forms/AudioFormTheme.h"
 #include "framework/menus/MenuScreen.h"
-#include "framework/platform/Process.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/LanguagePack.h"
 #include "game/common/Globals.h"
@@ -50,9 +49,10 @@ constexpr const char* MenuTexts =
 void ShellTest::SetUp() {
     sounds_.emplace("vantorel-shell-", "data/sounds", true);
     Folder = sounds_->Folder;
-    PreviousRuntimeFolder = wembric::platform::GetEnvironmentVariable("XDG_RUNTIME_DIR");
-    fs::create_directories(Folder / "run");
-    wembric::platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", (Folder / "run").string());
+    for (const char* folder : {"run", "home", "tmp"}) fs::create_directories(Folder / folder);
+    Environment.emplace();
+    Environment->Set("XDG_RUNTIME_DIR", (Folder / "run").string()).Unset("XDG_CACHE_HOME");
+    Environment->Set("HOME", (Folder / "home").string()).Set("TMPDIR", (Folder / "tmp").string());
 
     WriteLanguage("english", std::string(R"({"Culture":"en",)") + MenuTexts + R"(,")" + EnglishOnlyKey +
                                  R"(":"only in English"})");
@@ -68,11 +68,7 @@ void ShellTest::TearDown() {
     StopGame();
     Speech.reset();
     wembric::Utils::ResetForTests();
-    if (PreviousRuntimeFolder) {
-        wembric::platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", *PreviousRuntimeFolder);
-    } else {
-        ::unsetenv("XDG_RUNTIME_DIR");
-    }
+    Environment.reset();
     sounds_.reset();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FakeWindowSystem.h"
+#include "ScopedEnvironment.h"
 #include "framework/input/WbKeys.h"
 #include "framework/speech/RecordingScreenReader.h"
 #include "shell/Game1.h"
@@ -55,7 +56,9 @@ protected:
     std::unique_ptr<Game1> TheGame;
     std::vector<std::string> Played;
     std::filesystem::path Folder;
-    std::optional<std::string> PreviousRuntimeFolder;
+    // The runtime folder ("run"), the home folder ("home") and the temporary folder ("tmp") of the
+    // game, all in the test's folder: no place the game's lock may take is the machine's own.
+    std::optional<wembric::testing::ScopedEnvironment> Environment;
 
 private:
     wembric::testing::CleanInputScope input_;
