@@ -95,7 +95,14 @@ void SpeechDispatcherClient::EnsureLinux() {
 }
 
 std::string SpeechDispatcherClient::SocketPath() {
-    return platform::GetEnvironmentVariable("XDG_RUNTIME_DIR").value_or("") + "/speech-dispatcher/speechd.sock";
+    const std::string socket = "/speech-dispatcher/speechd.sock";
+#ifndef _WIN32
+    // Where the daemon itself listens by default: its folder in the runtime folder, and without
+    // one in the cache folder.
+    if (auto runtime = platform::UserRuntimeFolder()) return runtime->string() + socket;
+    if (auto cache = platform::UserCacheFolder()) return cache->string() + socket;
+#endif
+    return platform::GetEnvironmentVariable("XDG_RUNTIME_DIR").value_or("") + socket;
 }
 
 std::string SpeechDispatcherClient::EscapeText(std::string_view text) {

@@ -1,5 +1,5 @@
 // A minimal client of the Speech Dispatcher daemon's text protocol (SSIP) over its Unix-domain
-// socket "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock". Every command is one CR LF line; a
+// socket "<runtime folder>/speech-dispatcher/speechd.sock" (see SocketPath). Every command is one CR LF line; a
 // reply is one or more lines "NNN-..." ending with a final line "NNN ...". One request is
 // outstanding at a time: every reply is read before the next command goes out. No wait on the
 // daemon lasts longer than Timeout, and a reply is bounded in size, so a daemon that stalls or
@@ -74,7 +74,10 @@ public:
 
     // Returns on Linux; elsewhere fails with PlatformNotSupportedException.
     static void EnsureLinux();
-    // The daemon's socket: XDG_RUNTIME_DIR (empty when unset) + "/speech-dispatcher/speechd.sock".
+    // The daemon's socket, where the daemon listens by default for this user:
+    // "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock"; when XDG_RUNTIME_DIR is unset or empty,
+    // the same in the user's cache folder (XDG_CACHE_HOME or "<home>/.cache"); only a user with
+    // neither has "/speech-dispatcher/speechd.sock".
     static std::string SocketPath();
     // A client connected to the daemon's socket. When no daemon listens there, DaemonProgram is
     // started and the socket waited for up to SpawnTimeout; SocketException (the connect's error)

@@ -9,9 +9,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "FakeSsipServer.h"
+#include "ScopedEnvironment.h"
 #include "framework/platform/Process.h"
 #include "framework/speech/Speech.h"
 #include "framework/speech/SpeechDispatcherClient.h"
@@ -74,10 +76,13 @@ std::filesystem::path DaemonProgram() {
     return program;
 }
 
-// One speech-dispatcher process with its own configuration, audio file and runtime folder.
+// One speech-dispatcher process with its own configuration and audio file, listening where it
+// does by default: in the runtime folder, or without one in the cache folder. It is ready once
+// its socket is at the given path and takes the client's connection.
 class SpeechDaemon {
 public:
-    SpeechDaemon(const std::filesystem::path& runtime, const std::string& name)
+    SpeechDaemon(const std::filesystem::path& runtime, const std::string& name,
+                 const std::filesystem::path& socket = SpeechDispatcherClient::SocketPath())
         : home_(runtime / name), audio_(home_ / "speech.raw") {
         WriteConfiguration(home_, audio_);
         auto program = DaemonProgram();
@@ -86,15 +91,16 @@ public:
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        // The daemon finds its socket folder through XDG_RUNTIME_DIR, which the test has set.
+        // The daemon finds its socket folder through the environment, which the test has set.
         if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
             throw std::runtime_error("cannot start speech-dispatcher");
         }
-        auto socket = SpeechDispatcherClient::SocketPath();
+        auto settings = SpeechDispatcherClient::CurrentSettings();
+        settings.SocketPath = socket.string();
         bool ready = WaitFor([&] {
             if (!std::filesystem::exists(socket)) return false;
             try {
-                SpeechDispatcherClient::Connect();
+                SpeechDispatcherClient::Connect(settings, nullptr);
                 return true;
             } catch (const SocketException&) {
                 return false;
@@ -166,12 +172,13 @@ TEST(SpeechDaemon, SpeechFindsTheDaemonAndFollowsItsRestart) {
 }
 
 // A daemon that the client started, with a private configuration found through
-// XDG_CONFIG_HOME; stopped by the pid it writes into the runtime folder.
+// XDG_CONFIG_HOME; stopped by the pid it writes into its folder ("speech-dispatcher") in the
+// runtime folder, or in the cache folder when there is none.
 class StartedDaemon {
 public:
-    explicit StartedDaemon(const std::filesystem::path& runtime)
+    explicit StartedDaemon(const std::filesystem::path& runtime, const std::filesystem::path& pidFolder = {})
         : home_(runtime / "config"), previousHome_(platform::GetEnvironmentVariable("XDG_CONFIG_HOME")),
-          pidFile_(runtime / "speech-dispatcher" / "pid" / "speech-dispatcher.pid") {
+          pidFile_((pidFolder.empty() ? runtime : pidFolder) / "speech-dispatcher" / "pid" / "speech-dispatcher.pid") {
         WriteConfiguration(home_ / "speech-dispatcher", Audio());
         platform::SetEnvironmentVariable("XDG_CONFIG_HOME", home_.string());
     }
@@ -214,6 +221,44 @@ TEST(SpeechDaemon, FirstUtteranceStartsTheDaemonWhenNoneRuns) {
     Speech::Speak("Spoken by the daemon the game started.");
     EXPECT_EQ(Speech::Output().CurrentType(), ScreenReaderType::SpeechDispatcher);
     EXPECT_TRUE(WaitFor([&] { return FileSize(daemon.Audio()) > 0; })) << "no audio was rendered";
+    Speech::ResetForTests();
+}
+
+
+// An account whose session has no runtime folder: its daemon listens in its cache folder, and the
+// game finds it there.
+TEST(SpeechDaemon, WithoutARuntimeFolderTheDaemonIsFoundInTheCacheFolder) {
+    for (bool cacheVariable : {false, true}) {
+        SCOPED_TRACE(cacheVariable ? "the cache folder XDG_CACHE_HOME names" : "the home folder's cache folder");
+        ScopedRuntimeDir runtime;
+        testing::ScopedEnvironment environment;
+        const auto home = runtime.Path() / "home";
+        const auto cache = cacheVariable ? runtime.Path() / "cache" : home / ".cache";
+        std::filesystem::create_directories(home);
+        environment.Unset("XDG_RUNTIME_DIR").Set("HOME", home.string());
+        environment.Set("XDG_CACHE_HOME", cacheVariable ? std::optional(cache.string()) : std::nullopt);
+        SpeechDaemon daemon(runtime.Path(), "daemon", cache / "speech-dispatcher" / "speechd.sock");
+        auto client = SpeechDispatcherClient::Connect();
+        client->SetClientName("VantorelTest");
+        EXPECT_GT(client->Speak("Heard without a runtime folder.", false), 0);
+        EXPECT_TRUE(WaitFor([&] { return FileSize(daemon.Audio()) > 0; })) << "no audio was rendered";
+        client->Dispose();
+    }
+}
+
+TEST(SpeechDaemon, WithoutARuntimeFolderTheDaemonTheGameStartsListensInTheCacheFolder) {
+    ScopedRuntimeDir runtime;
+    testing::ScopedValue program(SpeechDispatcherClient::DaemonProgram, DaemonProgram().string());
+    testing::ScopedEnvironment environment;
+    const auto cache = runtime.Path() / "home" / ".cache";
+    std::filesystem::create_directories(runtime.Path() / "home");
+    environment.Unset("XDG_RUNTIME_DIR").Unset("XDG_CACHE_HOME").Set("HOME", (runtime.Path() / "home").string());
+    StartedDaemon daemon(runtime.Path(), cache);
+    Speech::ResetForTests();
+    Speech::Speak("Spoken by the daemon the game started in the cache folder.");
+    EXPECT_EQ(Speech::Output().CurrentType(), ScreenReaderType::SpeechDispatcher);
+    EXPECT_TRUE(WaitFor([&] { return FileSize(daemon.Audio()) > 0; })) << "no audio was rendered";
+    EXPECT_TRUE(std::filesystem::exists(cache / "speech-dispatcher" / "speechd.sock"));
     Speech::ResetForTests();
 }
 

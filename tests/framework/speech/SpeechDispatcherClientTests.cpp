@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "FakeSsipServer.h"
+#include "ScopedEnvironment.h"
 #include "framework/platform/Process.h"
 #include "framework/speech/OrvatelSettings.h"
 #include "framework/speech/ScreenReaders.h"
@@ -33,14 +35,41 @@ using testing::SsipAnswer;
 
 std::string CurrentUser() { return ::getpwuid(::geteuid())->pw_name; }
 
-TEST(SpeechDispatcherClient, SocketPathFollowsTheRuntimeFolder) {
+// The socket is where the daemon listens by default for this user: in its folder in the runtime
+// folder, and without one (the variable unset or empty) in the cache folder, as the daemon itself
+// has it. Only a user with neither has the bare path.
+TEST(SpeechDispatcherClient, SocketPathIsWhereTheDaemonListensByDefault) {
     EXPECT_NO_THROW(SpeechDispatcherClient::EnsureLinux());
-    auto previous = platform::GetEnvironmentVariable("XDG_RUNTIME_DIR");
-    platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", "/run/user/1000");
-    EXPECT_EQ(SpeechDispatcherClient::SocketPath(), "/run/user/1000/speech-dispatcher/speechd.sock");
-    ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(SpeechDispatcherClient::SocketPath(), "/speech-dispatcher/speechd.sock");
-    if (previous) platform::SetEnvironmentVariable("XDG_RUNTIME_DIR", *previous);
+    const std::string accountHome = ::getpwuid(::geteuid())->pw_dir;
+    const struct {
+        const char* Name;
+        std::optional<std::string> Runtime, Cache, Home;
+        std::string Expected;
+    } cases[] = {
+        {"the runtime folder", "/run/user/1000", std::nullopt, "/home/player",
+         "/run/user/1000/speech-dispatcher/speechd.sock"},
+        {"the runtime folder before the cache folder", "/run/user/1000", "/var/cache/player", "/home/player",
+         "/run/user/1000/speech-dispatcher/speechd.sock"},
+        {"no runtime folder", std::nullopt, std::nullopt, "/home/player",
+         "/home/player/.cache/speech-dispatcher/speechd.sock"},
+        {"an empty runtime folder variable", "", std::nullopt, "/home/player",
+         "/home/player/.cache/speech-dispatcher/speechd.sock"},
+        {"the cache folder XDG_CACHE_HOME names", std::nullopt, "/var/cache/player", "/home/player",
+         "/var/cache/player/speech-dispatcher/speechd.sock"},
+        {"an empty runtime folder variable and XDG_CACHE_HOME", "", "/var/cache/player", "/home/player",
+         "/var/cache/player/speech-dispatcher/speechd.sock"},
+        {"a relative XDG_CACHE_HOME", std::nullopt, "cache", "/home/player",
+         "/home/player/.cache/speech-dispatcher/speechd.sock"},
+        {"no HOME: the account's home folder", std::nullopt, std::nullopt, std::nullopt,
+         accountHome + "/.cache/speech-dispatcher/speechd.sock"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        testing::ScopedEnvironment environment;
+        environment.Set("XDG_RUNTIME_DIR", test.Runtime).Set("XDG_CACHE_HOME", test.Cache).Set("HOME", test.Home);
+        EXPECT_EQ(SpeechDispatcherClient::SocketPath(), test.Expected);
+        EXPECT_EQ(SpeechDispatcherClient::CurrentSettings().SocketPath, test.Expected);
+    }
 }
 
 TEST(SpeechDispatcherClient, ConnectWithoutDaemonIsASocketError) {
@@ -339,31 +368,44 @@ void LeaveSocketFile(const std::filesystem::path& path) {
     ::close(listener);
 }
 
+// The daemon is started to listen where the client looks for it: in the runtime folder, and
+// without one in the cache folder, where the daemon's own clients look too.
 TEST(SpeechDispatcherClient, StartsTheDaemonWhenItsSocketIsMissingOrLeftOver) {
-    for (bool leftover : {false, true}) {
-        SCOPED_TRACE(leftover ? "a socket file left by a daemon that ended" : "no socket file");
-        ScopedRuntimeDir runtime;
-        if (leftover) LeaveSocketFile(runtime.SocketPath());
-        const auto arguments = runtime.Path() / "arguments";
-        // The stand-in notes how it was started and ends; the test then opens the socket, as the
-        // daemon does once it runs.
-        runtime.WriteDaemonProgram("printf '%s\\n' \"$@\" > \"" + arguments.string() + ".part\"\n" +
-                                   "mv \"" + arguments.string() + ".part\" \"" + arguments.string() + "\"\n");
-        std::unique_ptr<FakeSsipServer> server;
-        std::thread daemon([&] {
-            if (WaitFor([&] { return std::filesystem::exists(arguments); }, 5s)) {
-                std::this_thread::sleep_for(100ms);
-                server = std::make_unique<FakeSsipServer>(runtime.SocketPath());
+    for (bool runtimeFolder : {true, false}) {
+        for (bool leftover : {false, true}) {
+            SCOPED_TRACE(runtimeFolder ? "in the runtime folder" : "in the cache folder, without a runtime folder");
+            SCOPED_TRACE(leftover ? "a socket file left by a daemon that ended" : "no socket file");
+            ScopedRuntimeDir runtime;
+            testing::ScopedEnvironment environment;
+            std::filesystem::path socket = runtime.SocketPath();
+            if (!runtimeFolder) {
+                environment.Unset("XDG_RUNTIME_DIR").Unset("XDG_CACHE_HOME");
+                environment.Set("HOME", (runtime.Path() / "home").string());
+                socket = runtime.Path() / "home" / ".cache" / "speech-dispatcher" / "speechd.sock";
+                std::filesystem::create_directories(socket.parent_path());
             }
-        });
-        std::unique_ptr<SpeechDispatcherClient> client;
-        EXPECT_NO_THROW(client = SpeechDispatcherClient::Connect());
-        daemon.join();
-        ASSERT_TRUE(client && server);
-        client->Speak("heard", false);
-        EXPECT_EQ(server->Messages(), std::vector<std::string>{"heard"});
-        EXPECT_EQ(LinesOf(arguments), (std::vector<std::string>{"--spawn", "--communication-method", "unix_socket",
-                                                                 "--socket-path", runtime.SocketPath().string()}));
+            if (leftover) LeaveSocketFile(socket);
+            const auto arguments = runtime.Path() / "arguments";
+            // The stand-in notes how it was started and ends; the test then opens the socket, as the
+            // daemon does once it runs.
+            runtime.WriteDaemonProgram("printf '%s\\n' \"$@\" > \"" + arguments.string() + ".part\"\n" +
+                                       "mv \"" + arguments.string() + ".part\" \"" + arguments.string() + "\"\n");
+            std::unique_ptr<FakeSsipServer> server;
+            std::thread daemon([&] {
+                if (WaitFor([&] { return std::filesystem::exists(arguments); }, 5s)) {
+                    std::this_thread::sleep_for(100ms);
+                    server = std::make_unique<FakeSsipServer>(socket);
+                }
+            });
+            std::unique_ptr<SpeechDispatcherClient> client;
+            EXPECT_NO_THROW(client = SpeechDispatcherClient::Connect());
+            daemon.join();
+            ASSERT_TRUE(client && server);
+            client->Speak("heard", false);
+            EXPECT_EQ(server->Messages(), std::vector<std::string>{"heard"});
+            EXPECT_EQ(LinesOf(arguments), (std::vector<std::string>{"--spawn", "--communication-method", "unix_socket",
+                                                                     "--socket-path", socket.string()}));
+        }
     }
 }
 
