@@ -17,12 +17,11 @@ foreign="$work/tmp/Vantorel-$(id -u).lock"
 : >"$foreign"
 chown nobody:nogroup "$foreign"
 chmod 644 "$foreign"
-mkdir -p -m 700 "$work/home" "$work/bin"
+mkdir -p -m 700 "$work/home"
 # No daemon can be reached without a runtime folder; the one the program would start fails.
-printf '#!/bin/sh\nexit 1\n' >"$work/bin/speech-dispatcher"
-chmod 755 "$work/bin/speech-dispatcher"
+use_failing_daemon
 cp "$program" "$work/game/"
-env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME HOME="$work/home" TMPDIR="$work/tmp" PATH="$work/bin:$PATH" \
+env -u XDG_RUNTIME_DIR -u XDG_CACHE_HOME HOME="$work/home" TMPDIR="$work/tmp" \
   SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$work/game/$(basename "$program")" >>"$work/game.log" 2>&1 &
 game_pid=$!

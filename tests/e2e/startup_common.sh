@@ -4,6 +4,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 speech_log="$work/speech.log"
+# Where the fake daemon listens: where the program looks for it in the test's runtime folder,
+# unless the test says otherwise.
+daemon_socket="$work/run/speech-dispatcher/speechd.sock"
 daemon_pid=""
 second_pid=""
 
@@ -39,20 +42,20 @@ install_data() {
 
 # start_speech <daemon>: the fake daemon on the socket the program will look for.
 start_speech() {
-  mkdir -p "$work/run/speech-dispatcher"
+  mkdir -p "$(dirname "$daemon_socket")"
   chmod 700 "$work/run"
   : >"$speech_log"
-  "$1" "$work/run/speech-dispatcher/speechd.sock" "$speech_log" >"$work/daemon.log" 2>&1 &
+  "$1" "$daemon_socket" "$speech_log" >"$work/daemon.log" 2>&1 &
   daemon_pid=$!
   wait_for_daemon_socket
 }
 
-# wait_for_daemon_socket: waits until the fake daemon just started (daemon_pid) listens on the
-# program's socket.
+# wait_for_daemon_socket: waits until the fake daemon just started (daemon_pid) listens on
+# $daemon_socket.
 wait_for_daemon_socket() {
   local start=$SECONDS
   while waiting_since "$start"; do
-    [[ -S "$work/run/speech-dispatcher/speechd.sock" ]] && return
+    [[ -S "$daemon_socket" ]] && return
     kill -0 "$daemon_pid" 2>/dev/null || break
     sleep 0.05
   done
@@ -122,7 +125,8 @@ wait_for_pid_exit() {
 
 # use_stand_in_daemon <fake daemon>: "speech-dispatcher" on PATH is the stand-in start program
 # (speech_daemon_stand_in.sh), which starts the fake daemon; every daemon it started ends with the
-# test. Sets socket.
+# test. Sets socket to $daemon_socket. The start program's folder is open to every account, so a
+# program run as another account finds it too.
 use_stand_in_daemon() {
   stand_in_pids="$work/stand-in.pids"
   stand_in_cleanup() {
@@ -133,10 +137,21 @@ use_stand_in_daemon() {
   }
   trap stand_in_cleanup EXIT
   mkdir -p "$work/bin"
+  chmod 755 "$work/bin"
   cp "$(dirname "${BASH_SOURCE[0]}")/speech_daemon_stand_in.sh" "$work/bin/speech-dispatcher"
-  chmod +x "$work/bin/speech-dispatcher"
+  chmod 755 "$work/bin/speech-dispatcher"
   export PATH="$work/bin:$PATH"
   export STAND_IN_DAEMON="$1" STAND_IN_LOG="$speech_log" STAND_IN_ARGS="$work/stand-in.args"
   export STAND_IN_PIDS="$stand_in_pids" STAND_IN_REFUSE="$work/refuse" STAND_IN_MODE="$work/stand-in.mode"
-  socket="$work/run/speech-dispatcher/speechd.sock"
+  socket=$daemon_socket
+}
+
+# use_failing_daemon: "speech-dispatcher" on PATH fails at once, as a daemon that cannot start, so
+# that a program that finds no daemon starts nothing real.
+use_failing_daemon() {
+  mkdir -p "$work/bin"
+  chmod 755 "$work/bin"
+  printf '#!/bin/sh\nexit 1\n' >"$work/bin/speech-dispatcher"
+  chmod 755 "$work/bin/speech-dispatcher"
+  export PATH="$work/bin:$PATH"
 }
