@@ -235,7 +235,9 @@ TEST(SpeechDaemon, WithoutARuntimeFolderTheDaemonIsFoundInTheCacheFolder) {
         const auto home = runtime.Path() / "home";
         const auto cache = cacheVariable ? runtime.Path() / "cache" : home / ".cache";
         std::filesystem::create_directories(home);
-        environment.Unset("XDG_RUNTIME_DIR").Set("HOME", home.string());
+        // Without a runtime folder the daemon's sound library keeps its own in the temporary folder:
+        // the test's, which goes with it.
+        environment.Unset("XDG_RUNTIME_DIR").Set("HOME", home.string()).Set("TMPDIR", runtime.Path().string());
         environment.Set("XDG_CACHE_HOME", cacheVariable ? std::optional(cache.string()) : std::nullopt);
         SpeechDaemon daemon(runtime.Path(), "daemon", cache / "speech-dispatcher" / "speechd.sock");
         auto client = SpeechDispatcherClient::Connect();
@@ -253,6 +255,7 @@ TEST(SpeechDaemon, WithoutARuntimeFolderTheDaemonTheGameStartsListensInTheCacheF
     const auto cache = runtime.Path() / "home" / ".cache";
     std::filesystem::create_directories(runtime.Path() / "home");
     environment.Unset("XDG_RUNTIME_DIR").Unset("XDG_CACHE_HOME").Set("HOME", (runtime.Path() / "home").string());
+    environment.Set("TMPDIR", runtime.Path().string());
     StartedDaemon daemon(runtime.Path(), cache);
     Speech::ResetForTests();
     Speech::Speak("Spoken by the daemon the game started in the cache folder.");
