@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "framework/core/Exceptions.h"
@@ -24,7 +25,7 @@ struct Place {
 
 // Where the lock of a name may live, in the order tried: "<runtime folder>/<name>.lock" when there
 // is a runtime folder; "<cache folder>/<name>/<name>.lock" when the user has a home folder or
-// names a cache folder; always last "<temporary folder>/<name>-<user id>.lock".
+// names a cache folder; last "<temporary folder>/<name>-<user id>.lock".
 std::vector<Place> Places(const std::string& name) {
     std::vector<Place> places;
     const std::string file = name + ".lock";
@@ -33,7 +34,10 @@ std::vector<Place> Places(const std::string& name) {
     // under the lock's name and so keep the game from starting: a folder of the user's own comes
     // first.
     if (auto cache = platform::UserCacheFolder()) places.push_back({*cache / name / file, true});
-    places.push_back({fs::temp_directory_path() / (name + "-" + std::to_string(::getuid()) + ".lock"), false});
+    // A temporary folder that does not exist (TMPDIR naming a folder that is gone) is no place.
+    std::error_code missing;
+    fs::path temporary = fs::temp_directory_path(missing);
+    if (!missing) places.push_back({temporary / (name + "-" + std::to_string(::getuid()) + ".lock"), false});
     return places;
 }
 

@@ -342,6 +342,7 @@ protected:
         Home HomeFolder;
         Cache CacheFolder;
         const char* Expected;  // the lock's file, under the case's folder
+        bool TemporaryFolder = true;  // false: TMPDIR names a folder that does not exist
     };
 
     void SetUp() override {
@@ -362,7 +363,7 @@ protected:
     // environment that names them.
     void Prepare(const Case& test, const std::filesystem::path& base, testing::ScopedEnvironment& environment) {
         MakeFolder(base, 0, 0755);
-        MakeFolder(base / "tmp", 0, 01777);
+        if (test.TemporaryFolder) MakeFolder(base / "tmp", 0, 01777);
         environment.Set("TMPDIR", (base / "tmp").string());
         switch (test.RuntimeFolder) {
             case Runtime::Unset: environment.Unset("XDG_RUNTIME_DIR"); break;
@@ -438,6 +439,10 @@ protected:
 TEST_F(LockPlaces, TheLockIsTakenInTheFirstPlaceThatCanBeUsed) {
     const Case cases[] = {
         {"the runtime folder", Runtime::Usable, Home::Present, Cache::Unset, "run/Vantorel.lock"},
+        {"the runtime folder, with a temporary folder that does not exist", Runtime::Usable, Home::Present,
+         Cache::Unset, "run/Vantorel.lock", false},
+        {"the cache folder, with a temporary folder that does not exist", Runtime::Unset, Home::Present, Cache::Unset,
+         "home/.cache/Vantorel/Vantorel.lock", false},
         {"a runtime folder that does not exist", Runtime::Missing, Home::Present, Cache::Unset,
          "home/.cache/Vantorel/Vantorel.lock"},
         {"another account's runtime folder", Runtime::Foreign, Home::Present, Cache::Unset,
