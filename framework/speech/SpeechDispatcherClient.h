@@ -1,9 +1,9 @@
 // A minimal client of the Speech Dispatcher daemon's text protocol (SSIP) over its Unix-domain
-// socket "<runtime folder>/speech-dispatcher/speechd.sock" (see SocketPath). Every command is one CR LF line; a
-// reply is one or more lines "NNN-..." ending with a final line "NNN ...". One request is
-// outstanding at a time: every reply is read before the next command goes out. No wait on the
-// daemon lasts longer than Timeout, and a reply is bounded in size, so a daemon that stalls or
-// talks without end cannot hold or fill its caller; a ClientCancel ends any wait at once.
+// socket "<runtime folder>/speech-dispatcher/speechd.sock" (see SocketPath). Every command is one
+// CR LF line; a reply is one or more lines "NNN-..." ending with a final line "NNN ...". One
+// request is outstanding at a time: every reply is read before the next command goes out. No wait
+// on the daemon lasts longer than Timeout, and a reply is bounded in size, so a daemon that stalls
+// or talks without end cannot hold or fill its caller; a ClientCancel ends any wait at once.
 #pragma once
 
 #include <atomic>

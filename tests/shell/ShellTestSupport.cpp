@@ -1,6 +1,5 @@
 #include "ShellTestSupport.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <utility>
 

@@ -13,8 +13,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/GameInstance.h"
